@@ -1,6 +1,7 @@
 #include "FifCommandLine.h"
 
-#include <QCommandLineParser>
+#include "FifOptionTable.h"
+
 #include <QObject>
 
 namespace Gui {
@@ -8,141 +9,144 @@ namespace Orba {
 
 FifCommandLine::Result FifCommandLine::parse(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Searches the text files below the folders for lines matching PATTERN and "
-           "prints each as \"file (line): text\"; the counts go to standard error.\n"
-           "Exit status: 0 lines found, 1 none found, 2 bad expression or arguments, or a "
-           "folder that cannot be searched."));
-    const QCommandLineOption filter(
-        QStringLiteral("filter"),
-        tr("File-name patterns separated by \";\", matched without regard to case. A "
-           "pattern starting with \"!\" excludes the files and folders whose names match "
-           "it, and folders so excluded are not entered, e.g. "
-           "\"*.cpp;*.h;!moc_*;!build;!.git\". Exclusions alone mean every file not "
-           "excluded."),
-        tr("patterns"), QStringLiteral("*"));
-    const QCommandLineOption matchCase(QStringLiteral("match-case"),
-                                       tr("Letter case must match."));
-    const QCommandLineOption word(QStringLiteral("word"), tr("Match whole words only."));
-    const QCommandLineOption wildcard(QStringLiteral("wildcard"),
-                                      tr("PATTERN is a wildcard: * any run, ? one character."));
-    const QCommandLineOption regexp(QStringLiteral("regexp"),
-                                    tr("PATTERN is a regular expression."));
-    const QCommandLineOption noSubFolders(QStringLiteral("no-subfolders"),
-                                          tr("Do not search subfolders."));
-    const QCommandLineOption color(
-        {QStringLiteral("color"), QStringLiteral("colour")},
-        tr("Colour file names, line numbers, separators and matches as GNU grep does "
-           "(GREP_COLORS' fn, ln, se and mt are honoured): always, never, or auto, only when "
-           "standard output is a terminal (the default, also for --color alone)."),
-        tr("when"), QStringLiteral("auto"));
-    const QCommandLineOption threads({QStringLiteral("j"), QStringLiteral("threads")},
-                                     tr("Scanning threads (default: the number of cores)."),
-                                     tr("N"));
-    const QCommandLineOption help(QStringLiteral("help"), tr("Show this help."));
-    const QCommandLineOption version(QStringLiteral("version"), tr("Show the version."));
-    parser.addOptions({filter, matchCase, word, wildcard, regexp, noSubFolders, color, threads,
-                       help, version});
-    parser.addPositionalArgument(QStringLiteral("PATTERN"),
-                                 tr("Literal text to find, unless --wildcard or --regexp."));
-    parser.addPositionalArgument(
-        QStringLiteral("FOLDER"),
-        tr("Folders to search (default: the current directory). Put -- before a pattern "
-           "or folder that begins with a dash."),
-        QStringLiteral("[FOLDER...]"));
-    // Qt names the program by the path it was started with.
-    helpText = parser.helpText();
-    if (!arguments.isEmpty())
-        helpText.replace(QStringLiteral("Usage: ") + arguments.first(), QStringLiteral("Usage: fif"));
-
-    // As for grep, --color alone means auto; the parser wants a value.
-    QStringList withValues = arguments;
-    for (qsizetype i = 1; i < withValues.size() && withValues.at(i) != QLatin1String("--"); ++i) {
-        if (withValues.at(i) == QLatin1String("--color") || withValues.at(i) == QLatin1String("--colour"))
-            withValues[i] += QLatin1String("=auto");
-    }
-    if (!parser.parse(withValues)) {
-        errorText = parser.errorText();
+    QList<FifOptionTable::Argument> options;
+    QStringList positional;
+    if (!FifOptionTable::parse(arguments, &options, &positional, &errorText))
         return Error;
+    QStringList patterns, filters;
+    for (const FifOptionTable::Argument& option : qAsConst(options)) {
+        if (option.id == FifOptionTable::Help)
+            return Help;
+        if (option.id == FifOptionTable::Version)
+            return Version;
     }
-    if (parser.isSet(help))
-        return Help;
-    if (parser.isSet(version))
-        return Version;
-    if (parser.isSet(wildcard) && parser.isSet(regexp)) {
-        errorText = tr("--wildcard and --regexp exclude each other.");
-        return Error;
+    for (const FifOptionTable::Argument& option : qAsConst(options)) {
+        if (!take(option.id, option.value, &patterns, &filters))
+            return Error;
     }
-    // grep's words for the three choices.
-    const QString when = parser.value(color);
-    if (QStringList{"always", "yes", "force"}.contains(when)) {
-        colorMode = ColorAlways;
-    } else if (QStringList{"never", "no", "none"}.contains(when)) {
-        colorMode = ColorNever;
-    } else if (QStringList{"auto", "tty", "if-tty"}.contains(when)) {
-        colorMode = ColorAuto;
-    } else {
-        errorText = tr("Invalid argument \"%1\" for --color: use always, never or auto.").arg(when);
-        return Error;
-    }
-    threadCount = 0;
-    if (parser.isSet(threads)) {
-        bool isNumber = false;
-        threadCount = parser.value(threads).toInt(&isNumber);
-        if (!isNumber || threadCount < 1) {
-            errorText = tr("Invalid number of threads: \"%1\".").arg(parser.value(threads));
+    if (patterns.isEmpty()) {
+        if (positional.isEmpty()) {
+            errorText = tr("no pattern given");
             return Error;
         }
+        patterns.append(positional.takeFirst());
     }
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        errorText = tr("Missing PATTERN.");
-        return Error;
+    paths = positional;
+    return makeRequest(patterns, filters, caseMode) ? Search : Error;
+}
+
+bool FifCommandLine::take(int id, const QString& value, QStringList* patterns, QStringList* filters)
+{
+    using T = FifOptionTable;
+    qint64 n = 0;
+    switch (id) {
+    case T::Pattern: patterns->append(value); break;
+    case T::FixedStrings: syntax = QRegExp::FixedString; break;
+    case T::RegExp: syntax = QRegExp::RegExp2; break;
+    case T::Wildcard: syntax = QRegExp::Wildcard; break;
+    case T::CaseSensitive: caseMode = 0; break;
+    case T::IgnoreCase: caseMode = 1; break;
+    case T::SmartCase: caseMode = 2; break;
+    case T::WordRegexp: request.matchWord = true; break;
+    case T::Glob: case T::Include: filters->append(value); break;
+    case T::Exclude: filters->append(QLatin1Char('!') + value); break;
+    case T::Filter: filters->append(value.split(QObject::tr(";"), Qt::SkipEmptyParts)); break;
+    case T::NoSubFolders: maxDepth = 1; break;
+    case T::Recursive: break;
+    case T::NoIgnore: searchIgnored = true; break;
+    case T::MaxCount: if (!number(value, 0, &output.maxCount)) return false; break;
+    case T::Threads: if (!number(value, 1, &n)) return false; threadCount = int(n); break;
+    case T::MaxDepth: if (!number(value, 0, &n)) return false; maxDepth = int(n); break;
+    case T::AfterContext: if (!number(value, 0, &n)) return false; output.after = int(n); break;
+    case T::BeforeContext: if (!number(value, 0, &n)) return false; output.before = int(n); break;
+    case T::Context:
+        if (!number(value, 0, &n))
+            return false;
+        output.before = output.after = int(n);
+        break;
+    case T::Color:
+        // grep's words for the three choices.
+        if (QStringList{"always", "yes", "force"}.contains(value)) {
+            colorMode = ColorAlways;
+        } else if (QStringList{"never", "no", "none"}.contains(value)) {
+            colorMode = ColorNever;
+        } else if (QStringList{"auto", "tty", "if-tty"}.contains(value)) {
+            colorMode = ColorAuto;
+        } else {
+            errorText = tr("invalid argument '%1' for '--color': use always, never or auto").arg(value);
+            return false;
+        }
+        break;
+    case T::Column: output.column = true; break;
+    case T::WithFileName: output.withFileName = 1; break;
+    case T::NoFileName: output.withFileName = 0; break;
+    case T::LineNumber: output.lineNumbers = true; break;
+    case T::NoLineNumber: output.lineNumbers = false; break;
+    case T::Null: output.nullAfterName = true; break;
+    case T::OnlyMatching: output.onlyMatching = true; break;
+    case T::Vimgrep: output.vimgrep = output.column = true; break;
+    case T::Saved: output.savedForm = true; break;
+    case T::Stats: output.stats = true; break;
+    case T::Count: output.mode = FifOutputOptions::Count; break;
+    case T::FilesWithMatches: output.mode = FifOutputOptions::FilesWithMatches; break;
+    case T::FilesWithoutMatch: output.mode = FifOutputOptions::FilesWithoutMatch; break;
+    case T::Json: output.mode = FifOutputOptions::Json; break;
+    case T::Quiet: output.mode = FifOutputOptions::Quiet; break;
     }
-
-    request = FifInput(parser.value(filter));
-    request.what = positional.takeFirst();
-    // Relative folders keep hit paths relative, as the user named them.
-    folders = positional.isEmpty() ? QStringList{QStringLiteral(".")} : positional;
-    request.where = folders.join(QObject::tr(";"));
-    request.matchCase = parser.isSet(matchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    request.matchType = parser.isSet(regexp)     ? QRegExp::RegExp2
-                        : parser.isSet(wildcard) ? QRegExp::Wildcard
-                                                 : QRegExp::FixedString;
-    request.includeSubFolders = !parser.isSet(noSubFolders);
-    request.matchWord = parser.isSet(word);
-    return Search;
+    return true;
 }
 
-FifInput FifCommandLine::getRequest() const
+bool FifCommandLine::number(const QString& value, qint64 lowest, qint64* result)
 {
-    return request;
+    bool isNumber = false;
+    const qint64 n = value.toLongLong(&isNumber);
+    if (!isNumber || n < lowest || n > std::numeric_limits<int>::max()) {
+        errorText = tr("invalid number: '%1'").arg(value);
+        return false;
+    }
+    *result = n;
+    return true;
 }
 
-QStringList FifCommandLine::getFolders() const
+bool FifCommandLine::makeRequest(QStringList patterns, const QStringList& filters, int caseMode)
 {
-    return folders;
+    // Several patterns become one expression that matches any of them.
+    if (patterns.size() > 1) {
+        if (syntax == QRegExp::Wildcard) {
+            errorText = tr("--wildcard takes one pattern");
+            return false;
+        }
+        if (syntax == QRegExp::FixedString) {
+            for (QString& pattern : patterns)
+                pattern = QRegExp::escape(pattern);
+        }
+        syntax = QRegExp::RegExp2;
+    }
+    const bool matchWord = request.matchWord;
+    request = FifInput(filters.join(QObject::tr(";")));
+    request.where.clear();
+    request.what = patterns.join(QLatin1Char('|'));
+    request.matchType = syntax;
+    request.matchWord = matchWord;
+    request.includeSubFolders = maxDepth != 1;
+    bool upper = false;
+    for (const QString& pattern : qAsConst(patterns)) {
+        // Escaped letters of an expression are classes (\W), not letters.
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (syntax == QRegExp::RegExp2 && pattern.at(i) == QLatin1Char('\\'))
+                ++i;
+            else
+                upper = upper || pattern.at(i).isUpper();
+        }
+    }
+    const bool ignoreCase = caseMode == 1 || (caseMode == 2 && !upper);
+    request.matchCase = ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return true;
 }
 
-FifCommandLine::ColorMode FifCommandLine::getColorMode() const
+QString FifCommandLine::getHelpText()
 {
-    return colorMode;
-}
-
-int FifCommandLine::getThreadCount() const
-{
-    return threadCount;
-}
-
-QString FifCommandLine::getErrorText() const
-{
-    return errorText;
-}
-
-QString FifCommandLine::getHelpText() const
-{
-    return helpText;
+    return FifOptionTable::helpText();
 }
 
 QString FifCommandLine::getVersionText()

@@ -1,0 +1,155 @@
+#include "FifHitReader.h"
+
+#include "FifHit.h"
+#include "FifHitsModel.h"
+#include "FifJob.h"
+#include "FifOutputStream.h"
+#include "FifResultWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <sys/stat.h>
+
+namespace Gui {
+namespace Orba {
+
+FifHitReader::FifHitReader(FifJob* searchJob, FifResultWriter& resultWriter,
+                           FifOutputStream& stream, const Settings& readerSettings, QObject* parent)
+    : QObject(parent)
+    , job(searchJob)
+    , writer(resultWriter)
+    , output(stream)
+    , settings(readerSettings)
+{
+    FifHitsModel* model = job->getHitsModel();
+    connect(job, &FifJob::searching, this, &FifHitReader::fileStarted);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &FifHitReader::readRows);
+    // A new search empties the model; its rows start again at 0.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { nextRow = 0; });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                nextRow -= qMax(0, qMin(last + 1, nextRow) - first);
+            });
+    // Hits sent before the end arrive before finished(): the last file is complete.
+    connect(job, &QThread::finished, this, [this] {
+        endFile();
+        output.flush();
+    });
+}
+
+void FifHitReader::setFolder(const QString& folder)
+{
+    folderPrefix = QDir(folder).path();
+    if (!folderPrefix.endsWith(QLatin1Char('/')))
+        folderPrefix += QLatin1Char('/');
+}
+
+QString FifHitReader::shownName(const QString& filePath) const
+{
+    // As grep and ripgrep name the files of the current folder searched
+    // when no path was given.
+    if (settings.relativeToCurrent && filePath.startsWith(QLatin1String("./")))
+        return filePath.mid(2);
+    return filePath;
+}
+
+void FifHitReader::fileStarted(const QString& filePath)
+{
+    endFile();
+    path = filePath;
+    active = true;
+    included = settings.maxDepth < 0
+             || path.mid(folderPrefix.size()).count(QLatin1Char('/')) < settings.maxDepth;
+    struct stat info;
+    if (included && settings.skipOwnOutput && output.isRegularFile()
+        && ::stat(QFile::encodeName(path).constData(), &info) == 0
+        && output.isOutputFile(info.st_dev, info.st_ino)) {
+        included = false;
+        if (reportProblem)
+            reportProblem(shownName(path), QCoreApplication::translate("FifHitReader",
+                                                                      "input file is also the output"));
+    }
+    wanted = included;
+    if (included)
+        writer.beginFile(shownName(path));
+}
+
+void FifHitReader::readRows()
+{
+    const FifHitsModel* model = job->getHitsModel();
+    const int rows = model->rowCount();
+    for (; nextRow < rows && !output.hasFailed() && !writer.isSearchDone(); ++nextRow)
+        takeHit(model->at(nextRow));
+    if (!output.flush() || writer.isSearchDone()) {
+        job->stop();
+        return;
+    }
+    // Not from inside the insertion: the model still tells of the new rows.
+    if (rows > keptRows && !dropPending) {
+        dropPending = true;
+        QMetaObject::invokeMethod(this, &FifHitReader::dropWrittenRows, Qt::QueuedConnection);
+    }
+}
+
+void FifHitReader::takeHit(const FifHit& hit)
+{
+    if (!active || !wanted || hit.file != path)
+        return;
+    if (settings.readLines && !lines) {
+        file = std::make_unique<QFile>();
+        if (FifLineSource::openFile(path, *file, true, nullptr))
+            lines = std::make_unique<FifLineSource>(file.get());
+    }
+    FifLine line;
+    while (lines && lines->next(&line)) {
+        if (line.number >= hit.line) {
+            wanted = writer.addLine(line, true);
+            return;
+        }
+        if (writer.wantsOtherLines() && !writer.addLine(line, false)) {
+            wanted = false;
+            return;
+        }
+    }
+    // The file changed since it was scanned, or is not read again: the hit
+    // alone tells its line.
+    lines.reset();
+    line.number = hit.line;
+    line.text = hit.text;
+    line.bytes = hit.text.toUtf8() + '\n';
+    wanted = writer.addLine(line, true);
+}
+
+void FifHitReader::endFile()
+{
+    if (!active)
+        return;
+    active = false;
+    FifLine line;
+    // The context after the last hit.
+    while (wanted && lines && writer.wantsFollowingLines() && lines->next(&line))
+        writer.addLine(line, false);
+    if (included) {
+        struct stat info;
+        const bool sized = settings.fileSizes
+                           && ::stat(QFile::encodeName(path).constData(), &info) == 0;
+        writer.endFile(sized ? info.st_size : 0);
+    }
+    lines.reset();
+    file.reset();
+}
+
+void FifHitReader::dropWrittenRows()
+{
+    dropPending = false;
+    FifHitsModel* model = job->getHitsModel();
+    const int drop = qMin(nextRow, model->rowCount() - keptRows);
+    if (drop <= 0 || output.hasFailed())
+        return;
+    model->removeRows(0, drop);
+    droppedRows += drop;
+}
+
+} // namespace Orba
+} // namespace Gui

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FifFileDecoder.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QFile;
+class QIODevice;
+struct stat;
+
+namespace Gui {
+namespace Orba {
+
+// One line of a file as `fif` shows it.
+struct FifLine
+{
+    qint64 number = 0;  // from 1
+    qint64 offset = -1; // bytes of `bytes` before the line in the whole; -1: not known
+    // The line as written out, its terminator included when it had one:
+    // the file's own bytes when it is UTF-8, else its text in UTF-8.
+    QByteArray bytes;
+    QString text;       // as the search decodes it, without the terminator
+
+    // The bytes of `bytes` before the character `position` of `text`.
+    qsizetype bytePosition(qsizetype position) const;
+};
+
+// Reads a file (or a pipe) line by line, forward only, with the search's
+// own reading of lines: "\n" ends a line and a "\r" before it belongs to
+// the terminator; the text is decoded as FifFileDecoder decodes it.
+class FifLineSource
+{
+public:
+    // `device` is open; it is read a block at a time.
+    explicit FifLineSource(QIODevice* device);
+
+    // Opens `path` for reading as a blocking device; with `regularOnly`,
+    // only a regular file, not through a link, without waiting on a pipe.
+    // `info` (optional) takes its status; errno tells why it failed.
+    static bool openFile(const QString& path, QFile& file, bool regularOnly, struct stat* info);
+
+    // Reads ahead until the search's text test decides: false for a file
+    // with a control character other than white space in its first lines.
+    bool isText();
+    bool next(FifLine* line);
+    // The bytes read from the device so far.
+    qint64 getBytesRead() const { return bytesRead; }
+    // Called before each read that may wait (standard input).
+    void setBeforeRead(const std::function<void()>& call) { beforeRead = call; }
+
+private:
+    bool fill();
+    bool nextUtf8(FifLine* line);
+    bool nextDecoded(FifLine* line);
+
+    QIODevice* device;
+    std::function<void()> beforeRead;
+    std::optional<FifFileDecoder> decoder;
+    QByteArray buffer;   // bytes read and not yet handed out
+    qsizetype start = 0;
+    QString decoded;     // the same for files not in UTF-8, decoded
+    qsizetype decodedStart = 0;
+    bool atEnd = false;
+    qint64 bytesRead = 0;
+    qint64 number = 0;
+    qint64 offset = 0;
+};
+
+} // namespace Orba
+} // namespace Gui

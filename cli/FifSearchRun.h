@@ -1,0 +1,58 @@
+#pragma once
+
+#include "FifCommandLine.h"
+#include "FifOutputStream.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+
+namespace Gui {
+namespace Orba {
+
+class FifLinePrinter;
+class FifManager;
+class FifResultWriter;
+
+// One run of `fif`: each path in turn, as grep takes them. A folder is
+// searched by a job of the library (its walk, its threads, its name
+// filter); a file named, standard input ("-") and a pipe are read line by
+// line here and matched with the request's own expression. Problems with a
+// path are reported as grep reports them and the other paths are searched
+// all the same.
+class FifSearchRun
+{
+    Q_DECLARE_TR_FUNCTIONS(FifSearchRun)
+
+public:
+    explicit FifSearchRun(const FifCommandLine& commandLine);
+    ~FifSearchRun();
+
+    // Searches and returns the exit status: 0 a line was selected, 1 none,
+    // 2 an error (also when lines were selected).
+    int run();
+
+private:
+    void searchPath(const QString& path);
+    void searchFolder(const QString& folder);
+    // Standard input, a file or a pipe: `name` as shown.
+    void searchStream(QIODevice& device, const QString& name);
+    void reportProblem(const QString& path, const QString& reason);
+    bool isOwnOutput(int fd) const;
+
+    const FifCommandLine& commandLine;
+    const FifOutputOptions options;
+    FifOutputStream output;
+    std::unique_ptr<FifLinePrinter> printer;
+    std::unique_ptr<FifResultWriter> writer;
+    std::unique_ptr<FifManager> manager;
+    int droppedRows = 0;
+    bool pathsNamed = false;
+    bool problem = false;
+};
+
+} // namespace Orba
+} // namespace Gui
