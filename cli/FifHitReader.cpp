@@ -96,7 +96,9 @@ void FifHitReader::takeHit(const FifHit& hit)
 {
     if (!active || !wanted || hit.file != path)
         return;
-    if (settings.readLines && !lines) {
+    // A line with bytes that are not UTF-8 is written as the file holds it.
+    const bool readLines = settings.readLines || hit.text.contains(QChar::ReplacementCharacter);
+    if (readLines && !lines && !file) {
         file = std::make_unique<QFile>();
         if (FifLineSource::openFile(path, *file, true, nullptr))
             lines = std::make_unique<FifLineSource>(file.get());

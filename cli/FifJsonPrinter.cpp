@@ -56,10 +56,11 @@ void FifJsonPrinter::endFile(qint64 bytesSearched)
     file.bytesSearched = bytesSearched;
     file.searchesWithMatch = file.matchedLines > 0;
     file.nanos = fileTimer.nsecsElapsed();
-    if (begun) {
-        out += "{\"type\":\"end\",\"data\":{\"path\":" + path + ",\"binary_offset\":null,\"stats\":"
-               + stats(file, false) + "}}\n";
-    }
+    // As ripgrep counts them: only the files that showed lines.
+    if (!begun)
+        return;
+    out += "{\"type\":\"end\",\"data\":{\"path\":" + path + ",\"binary_offset\":null,\"stats\":"
+           + stats(file, false) + "}}\n";
     total.searches += 1;
     total.searchesWithMatch += file.searchesWithMatch;
     total.bytesSearched += file.bytesSearched;

@@ -1,21 +1,27 @@
-// fif as a program: its hits against grep's, its options, exit codes, messages, closed output.
+// fif as a program, against GNU grep and ripgrep themselves: the same lines
+// for the flags they share, ripgrep's JSON messages, grep's colours, exit
+// codes and messages; its own output file; a reader that leaves.
 
-#include "FifReference.h"
 #include "FifTest.h"
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 
-struct Run { int code; QString out, err; };
+struct Run { int code; QByteArray out, err; };
 
-static Run run(const QStringList& command)
+static Run run(const QStringList& command, const QByteArray& input = {})
 {
     QProcess process;
-    if (command.first() == "grep") // bytes, not characters: -i folds ASCII letters only
-        process.setEnvironment(QProcess::systemEnvironment() << "LC_ALL=C");
+    // Bytes, not characters: grep's -i folds ASCII letters only.
+    process.setEnvironment(QProcess::systemEnvironment() << "LC_ALL=C" << "RIPGREP_CONFIG_PATH=");
+    if (input.isNull())
+        process.setStandardInputFile(QProcess::nullDevice());
     process.start(command.first(), command.mid(1));
+    if (!input.isNull())
+        process.write(input);
+    process.closeWriteChannel();
     const bool ok = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit;
-    return {ok ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return {ok ? process.exitCode() : -1, process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
 class tst_Fif : public QObject
@@ -23,127 +29,159 @@ class tst_Fif : public QObject
     Q_OBJECT
     const QString fif = qEnvironmentVariable("FIF_EXECUTABLE");
     QTemporaryDir tree;
+    QStringList files; // longest first, to tell a line's file
+    // The lines of each file, in order, and the number of "--" lines: the
+    // tools walk folders in orders of their own.
+    QString blocks(const QByteArray& out) const {
+        QMap<QString, QStringList> lines;
+        int separators = 0;
+        for (QByteArray line : out.split('\n')) {
+            const auto file = std::find_if(files.cbegin(), files.cend(), [&](const QString& f) {
+                return line.startsWith(f.toUtf8()) && QByteArray(":-\0\n", 4).contains(line.append('\n').at(f.size()));
+            });
+            separators += line == "--";
+            lines[file == files.cend() ? QString() : *file] << QString::fromLatin1(line);
+        }
+        QString all = QString("%1 separators\n").arg(separators);
+        for (auto i = lines.cbegin(); i != lines.cend(); ++i)
+            all += i.key() + ":\n  " + i.value().join("\n  ") + '\n';
+        return all;
+    }
 private slots:
     void initTestCase() {
         QVERIFY2(QFileInfo(fif).isExecutable(), "FIF_EXECUTABLE names no program");
         for (const auto& [path, bytes] : QList<std::pair<QString, QByteArray>>{
-                 {"src/a.cpp", "int needle;\nNEEDLE\nneedles\n"}, {"src/b.h", "// needle\n"},
-                 {"src/sub/c.cpp", "x needle y\n"}, {"src/notes.txt", "needle\n"},
-                 {"-dir/e.txt", "a -x- b\n"}, {"control.h", "\x01 not text\nQString s;\n"},
-                 {"text.h", "QString t;\r\n"}})
+                 {"t/src/a.cpp", "int needle;\nNEEDLE\nneedles\nx\ny\nneedle needle\nz\nq\n"},
+                 {"t/src/b.h", "// needle\n\n"}, {"t/src/sub/c.cpp", "x needle y\nxneedle\n"},
+                 {"t/m.txt", "needle 1\nneedle 2\nx\nneedle 3\ny\nz\nw\nv\nneedle 4"},
+                 {"t/-dir/e.txt", "a -x- b\n"}, {"t/lat.txt", "caf\xe9 needle \xe9t\xe9\n"},
+                 {"t/utf.txt", "\xc3\xa9 needle \xf0\x9f\x98\x80 needle\n"}, {"crlf.txt", "a\r\nneedle\r\n"},
+                 {"control.h", "\x01 not text\nneedle\n"}})
             QVERIFY(FifTest::write(tree.path(), path, bytes));
-        QVERIFY(QFile::link("text.h", tree.filePath("link.h")) && QDir::setCurrent(tree.path()));
+        QVERIFY(QFile::link("m.txt", tree.filePath("t/link.txt")) && QDir::setCurrent(tree.path()));
+        files = QStringList{"t/src/a.cpp", "t/src/b.h", "t/src/sub/c.cpp", "t/m.txt", "t/-dir/e.txt",
+                            "t/lat.txt", "t/utf.txt"};
     }
-    // The same lines as grep's on system headers and our tree, but for files
-    // that fail fif's text test, which grep -a reads; links are passed over.
-    void sameHitsAsGrep_data() {
-        QTest::addColumn<QString>("fifOptions");
-        QTest::addColumn<QString>("grepOptions");
-        QTest::addColumn<QString>("pattern");
-        QTest::newRow("literal") << "--match-case" << "-F" << "QString";
-        QTest::newRow("case ignored") << "" << "-Fi" << "operator()(";
-        QTest::newRow("word") << "--match-case --word" << "-Fw" << "int";
-        QTest::newRow("regexp") << "--regexp" << "-Ei" << "^#include <Q|Q_[A-Z]+_EXPORT|\\)$";
-        QTest::newRow("wildcard") << "--match-case --wildcard" << "-E" << "Q_DECL_*EXPORT";
+    // The same lines, file by file, and the same exit code as the tool whose
+    // meaning of the flags fif takes.
+    void sameAsPeers_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("peerOptions");
+        const auto row = [](const char* options, const char* peer, const char* peerOptions) {
+            QTest::newRow(options) << options << peer << peerOptions;
+        };
+        row("needle", "grep", "-rn needle");
+        row("-i needle", "grep", "-rni needle");
+        row("-w -C1 needle", "grep", "-rnw -C1 needle");
+        row("-A1 -B2 -e x", "grep", "-rn -A1 -B2 -e x");
+        row("-o -i needle", "rg", "-o -i needle");
+        row("-c needle", "rg", "-c needle");
+        row("-l needle", "grep", "-rl needle");
+        row("-L -e x", "grep", "-rL -e x");
+        row("--null -H needle", "grep", "-rnZ needle");
+        row("--column needle", "rg", "--column needle");
+        row("--vimgrep needle", "rg", "--vimgrep needle");
+        row("-o --column -E ne+dle|x", "rg", "-o --column ne+dle|x");
+        row("-m1 -A2 needle", "rg", "-m1 -A2 needle");
+        row("-g *.cpp -g !sub -N needle", "rg", "-g *.cpp -g !sub -N needle");
+        row("--include=*.h --exclude=b* needle", "grep", "-rn --include=*.h --exclude=b* needle");
+        row("--max-depth 2 needle", "rg", "--max-depth 2 needle");
+        row("-S NEEDLE", "rg", "-S NEEDLE");
+        row("-S -C1 needle", "rg", "-S -C1 needle");
+        row("-e -x-", "grep", "-rn -e -x-");
+        row("nothing", "grep", "-rn nothing");
+        row("-q needle", "grep", "-rq needle");
     }
-    void sameHitsAsGrep() {
-        QFETCH(QString, fifOptions); QFETCH(QString, grepOptions); QFETCH(QString, pattern);
-        const QStringList folders{tree.path(), "/usr/include/x86_64-linux-gnu/qt6/QtCore",
-                                  "/usr/include/x86_64-linux-gnu/bits"};
-        const Run fifRun = run(QStringList{fif} + fifOptions.split(' ', Qt::SkipEmptyParts)
-                               + QStringList{"--", pattern} + folders);
-        const Run grepRun = run(QStringList{"grep", "-rnaZ", grepOptions, "-e",
-                                            QString(pattern).replace("*", ".*")} + folders);
-        QVERIFY(fifRun.code == 0 && grepRun.code == 0);
-        QStringList fifLines = fifRun.out.split('\n', Qt::SkipEmptyParts), grepLines, notText;
-        QString file;
-        for (const QString& line : grepRun.out.split('\n', Qt::SkipEmptyParts)) {
-            const qsizetype zero = line.indexOf(QChar(0)), colon = line.indexOf(':', zero + 1);
-            if (line.left(zero) != file) { // grep lists the lines of a file together
-                QFile opened(file = line.left(zero));
-                if (!opened.open(QIODevice::ReadOnly) || !FifReference::isText(opened.readAll()))
-                    notText << file;
-            }
-            const QString number = line.mid(zero + 1, colon - zero - 1), text = line.mid(colon + 1);
-            if (!notText.contains(file)) // without the "\r" of a "\r\n", as fif has it
-                grepLines << file + " (" + number + "): " + text.chopped(text.endsWith('\r'));
+    void sameAsPeers() {
+        QFETCH(QString, options); QFETCH(QString, peer); QFETCH(QString, peerOptions);
+        QStringList peerCommand = QStringList{peer} + peerOptions.split(' ');
+        if (peer == "rg")
+            peerCommand.insert(1, "-n -uu --no-heading");
+        const Run mine = run(QStringList{fif} + options.split(' ') + QStringList{"t"});
+        const Run theirs = run(QString(peerCommand.join(' ') + " t").split(' '));
+        QVERIFY2(theirs.err.isEmpty() && mine.err.isEmpty(), mine.err + theirs.err);
+        QCOMPARE(blocks(mine.out), blocks(theirs.out));
+        QCOMPARE(mine.code, theirs.code);
+    }
+    // A file named, standard input and missing paths, as grep and rg take them.
+    void pathsAsPeers() {
+        for (const QStringList& arguments : {QStringList{"-n", "needle", "crlf.txt"},
+                                             QStringList{"-n", "needle", "t/m.txt", "nosuch"},
+                                             QStringList{"-c", "needle", "-"}}) {
+            const Run mine = run(QStringList{fif} + arguments, "a needle\r\n\xe9 needle");
+            const Run grep = run(QStringList{"grep"} + arguments, "a needle\r\n\xe9 needle");
+            QCOMPARE(mine.out + mine.err, grep.out + QByteArray(grep.err).replace(QStandardPaths::findExecutable("grep").toUtf8() + ":", "fif:"));
+            QCOMPARE(mine.code, grep.code);
         }
-        QVERIFY(pattern != "QString" || notText.contains(tree.filePath("control.h")));
-        fifLines.sort();
-        grepLines.sort();
-        QCOMPARE(fifLines, grepLines);
+        const Run rg = run({"rg", "-nH", "needle"}, "a needle\n");
+        QCOMPARE(run({fif, "-H", "needle"}, "a needle\n").out, rg.out);
+        QList<QByteArray> lines[2]; // no path, no input: the current folder, names without "./"
+        for (const QString& tool : {fif, QString("rg -n")}) {
+            lines[tool == fif] = run({"bash", "-c", "cd t && $0 --max-depth=1 needle", tool}).out.split('\n');
+            std::sort(lines[tool == fif].begin(), lines[tool == fif].end());
+        }
+        QCOMPARE(lines[1], lines[0]);
+        QCOMPARE(run({fif, "needle", "control.h"}).code, 1); // not text: passed over
     }
-    // Hits as "file (line): text" by the folders as named and their count on
-    // standard error, exit code 0; none found, 1; else a message and 2.
-    void runs_data() {
-        QTest::addColumn<QString>("arguments"); // separated by "|"
-        QTest::addColumn<QString>("out");
-        QTest::addColumn<QString>("err"); // empty: the count of `out`
-        const auto row = [](const char* name, const char* args, const char* out,
-                            const QString& err = {}) { QTest::newRow(name) << args << out << err; };
-        row("no subfolders", "--no-subfolders|--match-case|--filter|*.cpp|needle|src",
-            "src/a.cpp (1): int needle;\nsrc/a.cpp (3): needles\n");
-        row("filters, word", "--word|--filter=*.H;*.txt|needle|src",
-            "src/b.h (1): // needle\nsrc/notes.txt (1): needle\n");
-        row("dashes after --", "--|-x-|-dir", "-dir/e.txt (1): a -x- b\n");
-        row("current folder", "--match-case|x needle", "./src/sub/c.cpp (1): x needle y\n");
-        row("none", "nothing|src", "", "Found 0 line(s) in 0 file(s) out of 4 file(s)\n");
-        row("empty", "|src", "",
-            "Empty Expression: Please enter the search expression in the \"Find what:\" field.\n");
-        row("bad regexp", "--regexp|a(|src", "",
-            "Bad Expression: " + QRegExp("a(").errorString() + ": \"a(\"\n");
-        row("no pattern", "--match-case", "",
-            "fif: Missing PATTERN.\nTry 'fif --help' for more information.\n");
+    // ripgrep's JSON messages, field by field; elapsed times aside.
+    void json() {
+        for (const QStringList& arguments : {QStringList{"needle", "t"}, QStringList{"-C1", "-o", "x", "t"},
+                                             QStringList{"-i", "NEEDLE", "crlf.txt", "-"}}) {
+            QStringList messages[2];
+            int index = 0;
+            for (const QString& tool : {fif, QString("rg")}) {
+                const Run r = run(QStringList{tool, "--json"} + arguments, "needle\n");
+                QVERIFY2(r.code == 0 && r.err.isEmpty(), r.err);
+                for (const QByteArray& line : r.out.trimmed().split('\n')) {
+                    QJsonObject message = QJsonDocument::fromJson(line).object();
+                    QJsonObject data = message["data"].toObject(), stats = data["stats"].toObject();
+                    stats.remove("elapsed");
+                    data.remove("elapsed_total");
+                    data["stats"] = stats;
+                    message["data"] = data;
+                    messages[index] << QJsonDocument(message).toJson(QJsonDocument::Compact);
+                }
+                messages[index++].sort();
+            }
+            QCOMPARE(messages[0], messages[1]);
+        }
     }
-    void runs() {
-        QFETCH(QString, arguments); QFETCH(QString, out); QFETCH(QString, err);
-        const Run r = run(QStringList{fif} + arguments.split('|'));
-        QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-        lines.sort();
-        QCOMPARE(lines.join('\n'), out.trimmed());
-        QVERIFY2(err.isEmpty() ? r.err.startsWith(QString("Found %1 line(s) in ").arg(lines.size()))
-                               : r.err == err, qPrintable(r.err));
-        QCOMPARE(r.code, !out.isEmpty() ? 0 : err.isEmpty() || err.startsWith("Found") ? 1 : 2);
-    }
-    // As grep: a folder that cannot be searched is reported and makes the status 2, the others are still
-    // searched; the colours are grep's own (its line for the same hit, with fif's separators); bad values
-    // of options are refused.
-    void likeGrep()
-    {
-        const Run r = run({fif, "--match-case", "needle", "src/sub", "nosuch", "src/b.h"});
-        QCOMPARE(r.out, "src/sub/c.cpp (1): x needle y\n");
-        QVERIFY2(r.err.startsWith("fif: nosuch: No such folder\nfif: src/b.h: " + QString(strerror(ENOTDIR))
-                                  + "\nFound 1 line(s) in 1 file(s)") && r.code == 2, qPrintable(r.err));
-        const QRegularExpression separator("(\\e\\[[0-9;]*m(?:\\e\\[K)?):(\\e\\[m(?:\\e\\[K)?)");
+    // grep's colours, with GREP_COLORS as grep reads it; bad values refused.
+    void colors() {
         for (const char* colors : {"", "ms=04;35:ln=33:se=34:ne:fn=1", "mt=7:fn=:se=36"}) {
             qputenv("GREP_COLORS", colors);
-            QString want = run({"grep", "--color=always", "-Hn", "needle", "src/b.h"}).out;
-            for (const char* replacement : {" (", "): "}) {
-                const QRegularExpressionMatch m = separator.match(want);
-                want.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + replacement + m.captured(2));
+            for (const QString options : {"-n", "-nC1", "-no", "-c", "-l"}) {
+                const QStringList arguments{options, "needle", "t/m.txt", "t/utf.txt"};
+                QCOMPARE(run(QStringList{fif, "--color=always"} + arguments).out,
+                         run(QStringList{"grep", "--color=always"} + arguments).out);
             }
-            QCOMPARE(run({fif, "--colour=always", "--filter=b.h", "needle", "src"}).out, want);
         }
-        QCOMPARE(run({fif, "--color", "--filter=b.h", "needle", "src"}).out, "src/b.h (1): // needle\n");
-        for (const char* bad : {"--color=sometimes", "-j0", "--threads=x"})
-            QCOMPARE(run({fif, bad, "needle", "src"}).code, 2);
-        QCOMPARE(run({fif, "-j", "3", "--color=never", "--filter=b.h", "needle", "src"}).out, "src/b.h (1): // needle\n");
+        qunsetenv("GREP_COLORS");
+        QCOMPARE(run({fif, "--saved", "needle", "t/src/b.h"}).out, "t/src/b.h (1): // needle\n");
+        for (const char* bad : {"--color=sometimes", "-j0", "--threads=x", "-x", "--max-count"})
+            QCOMPARE(run({fif, bad, "needle", "t"}).code, 2);
+        QVERIFY(run({fif, "-E", "a(", "t"}).err.startsWith("fif: Bad Expression: "));
     }
-    // A reader that leaves stops the search: fif ends normally, having found
-    // fewer lines than there are. Started without standard output, it writes
-    // into no descriptor that took its place.
+    // Its own output file is passed over with grep's message, and exit 2.
+    void ownOutput() {
+        const Run r = run({"bash", "-c", "echo needle >out.txt; \"$0\" -j1 needle . >>out.txt", fif});
+        QCOMPARE(r.err, "fif: ./out.txt: input file is also the output\n");
+        QVERIFY(r.code == 2 && QFileInfo("out.txt").size() < 4096 && QFile::remove("out.txt"));
+    }
+    // A reader that leaves stops the search quietly, without counts; started
+    // without standard output, it writes into no descriptor that took its place.
     void closedOutput() {
         QTemporaryDir big;
         for (int f = 0; f < 100; ++f)
             QVERIFY(FifTest::write(big.path(), QString("f%1.txt").arg(f),
                                    QByteArray("a line with a needle in it\n").repeated(1000)));
-        const QString script = "\"$0\" needle \"$1\" 2>\"$1/err\" | head -n 1; "
+        const QString script = "\"$0\" --stats needle \"$1\" 2>\"$1/err\" | head -n 1; "
                                "echo ${PIPESTATUS[0]}; cat \"$1/err\"";
-        const QStringList lines = run({"bash", "-c", script, fif, big.path()}).out.split('\n');
-        const int found = lines.value(2).section(' ', 1, 1).toInt(); // "Found <n> line(s) ..."
-        QVERIFY2(lines.size() == 4 && lines[0].endsWith("): a line with a needle in it")
-                     && lines[1] == "0" && found > 0 && found < 100 * 1000,
-                 qPrintable(lines.join('\n')));
+        const QList<QByteArray> lines = run({"bash", "-c", script, fif, big.path()}).out.split('\n');
+        QVERIFY2(lines.size() == 3 && lines[0].endsWith(":a line with a needle in it") && lines[1] == "0",
+                 lines.join('\n'));
+        QVERIFY(run({fif, "--stats", "needle", big.path()}).err.startsWith("Found 100000 line(s) in 100 file(s)"));
         const Run closed = run({"bash", "-c", "\"$0\" needle \"$1\" >&-", fif, big.path()});
         QVERIFY(closed.code == 2 && closed.err == "fif: standard output is closed\n");
     }
