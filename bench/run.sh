@@ -41,19 +41,20 @@ trap 'rm -rf "$work"' EXIT
 
 hits_of() { # name, command: (file:line) pairs, sorted; fif's from its output kept in $work/out
   case "$1" in
-    fif) perl -ne 'print "$1:$2\n" if /^(.*?) \((\d+)\): /' <"$work/out" ;;
+    fif) perl -ne 'print "$1:$2\n" if /^(.*?):(\d+):/' <"$work/out" ;;
     *) eval "$2 --null" 2>/dev/null | perl -ne 'print "$1:$2\n" if /^(.*?)\0(\d+):/' ;;
   esac | LC_ALL=C sort -u >"$work/$1"
 }
 
 # Each case: a label, then the arguments of fif, grep and rg (same hits).
-# grep and rg search what fif does: hidden files too, links not followed, no
-# ignore files; C locale for grep, so that bytes are bytes.
+# All three search the same files: hidden files too, links not followed, no
+# ignore files (fif --no-ignore, rg -uu); C locale for grep, so that bytes
+# are bytes.
 run_case() { # tree, label, fif-args, grep-args, rg-args
   local tree="$1" label="$2" fif_args="$3" grep_args="$4" rg_args="$5"
   [[ "$label" =~ $only ]] || return 0
-  local fif_cmd="'$fif' $fif_args '$tree'"
-  local fif1_cmd="'$fif' -j1 $fif_args '$tree'"
+  local fif_cmd="'$fif' --no-ignore $fif_args '$tree'"
+  local fif1_cmd="'$fif' --no-ignore -j1 $fif_args '$tree'"
   local grep_cmd="LC_ALL=C grep -r -n $grep_args '$tree'"
   local rg_cmd="rg -n --no-heading -H -uu --no-config $rg_args '$tree'"
 
@@ -95,7 +96,7 @@ run_case() { # tree, label, fif-args, grep-args, rg-args
 # The largest resident size of fif and of grep on a search, output through a pipe.
 peak_memory() { # label, fif-args, grep-args, tree
   [[ "$1" =~ $only ]] || return 0
-  /usr/bin/time -o "$work/fif.mem" -f %M sh -c "'$fif' $2 '$4' 2>/dev/null | cat >/dev/null"
+  /usr/bin/time -o "$work/fif.mem" -f %M sh -c "'$fif' --no-ignore $2 '$4' 2>/dev/null | cat >/dev/null"
   /usr/bin/time -o "$work/grep.mem" -f %M sh -c "LC_ALL=C grep -r -n $3 '$4' 2>/dev/null | cat >/dev/null"
   printf "%-28s peak resident fif %d MB, grep %d MB\n" "$1" \
     $(( $(tail -1 "$work/fif.mem") / 1024 )) $(( $(tail -1 "$work/grep.mem") / 1024 ))
@@ -115,21 +116,21 @@ for tree in "${trees[@]}"; do
   esac
   # Literal text (words without k or s: QRegExp, like rg, equates those with
   # the Kelvin sign and the long s when case is ignored; grep in C does not).
-  run_case "$tree" "literal rare, case"     "--match-case -- $rare" "-F -e $rare" "-F -e $rare" || status=1
-  run_case "$tree" "literal rare, no case"  "-- $rare" "-F -i -e $rare" "-F -i -e $rare" || status=1
-  run_case "$tree" "literal frequent, case" "--match-case -- $frequent" "-F -e $frequent" "-F -e $frequent" || status=1
-  run_case "$tree" "literal frequent, no case" "-- $frequent" "-F -i -e $frequent" "-F -i -e $frequent" || status=1
+  run_case "$tree" "literal rare, case"     "-- $rare" "-F -e $rare" "-F -e $rare" || status=1
+  run_case "$tree" "literal rare, no case"  "-i -- $rare" "-F -i -e $rare" "-F -i -e $rare" || status=1
+  run_case "$tree" "literal frequent, case" "-- $frequent" "-F -e $frequent" "-F -e $frequent" || status=1
+  run_case "$tree" "literal frequent, no case" "-i -- $frequent" "-F -i -e $frequent" "-F -i -e $frequent" || status=1
   # Regular expressions and wildcards both dialects read the same way.
-  run_case "$tree" "regexp Q_[A-Z]+_EXPORT" "--match-case --regexp -- 'Q_[A-Z]+_EXPORT'" \
+  run_case "$tree" "regexp Q_[A-Z]+_EXPORT" "-E -- 'Q_[A-Z]+_EXPORT'" \
     "-E -e 'Q_[A-Z]+_EXPORT'" "-e 'Q_[A-Z]+_EXPORT'" || status=1
-  run_case "$tree" "regexp version numbers" "--match-case --regexp -- '[0-9]+\\.[0-9]+\\.[0-9]+'" \
+  run_case "$tree" "regexp version numbers" "-E -- '[0-9]+\\.[0-9]+\\.[0-9]+'" \
     "-E -e '[0-9]+\\.[0-9]+\\.[0-9]+'" "-e '[0-9]+\\.[0-9]+\\.[0-9]+'" || status=1
-  run_case "$tree" "regexp colou?r, no case" "--regexp -- 'colou?r'" \
+  run_case "$tree" "regexp colou?r, no case" "-i -E -- 'colou?r'" \
     "-E -i -e 'colou?r'" "-i -e 'colou?r'" || status=1
-  run_case "$tree" "wildcard http*org"       "--match-case --wildcard -- 'http*org'" \
+  run_case "$tree" "wildcard http*org"       "--wildcard -- 'http*org'" \
     "-E -e 'http.*org'" "-e 'http.*org'" || status=1
   # Millions of hits: the cost per hit, and memory that must not grow with them.
-  run_case "$tree" "many hits, e" "--match-case -- e" "-F -e e" "-F -e e" || status=1
-  peak_memory "many hits, e" "--match-case -- e" "-F -e e" "$tree"
+  run_case "$tree" "many hits, e" "-- e" "-F -e e" "-F -e e" || status=1
+  peak_memory "many hits, e" "-- e" "-F -e e" "$tree"
 done
 exit $status

@@ -98,10 +98,11 @@ void FifHitReader::takeHit(const FifHit& hit)
         return;
     // A line with bytes that are not UTF-8 is written as the file holds it.
     const bool readLines = settings.readLines || hit.text.contains(QChar::ReplacementCharacter);
-    if (readLines && !lines && !file) {
-        file = std::make_unique<QFile>();
-        if (FifLineSource::openFile(path, *file, true, nullptr))
-            lines = std::make_unique<FifLineSource>(file.get());
+    if (readLines && !lines && !reopened) {
+        reopened = true;
+        const int fd = FifLineSource::openFile(path, true);
+        if (fd >= 0)
+            lines = std::make_unique<FifLineSource>(fd, true);
     }
     FifLine line;
     while (lines && lines->next(&line)) {
@@ -139,7 +140,7 @@ void FifHitReader::endFile()
         writer.endFile(sized ? info.st_size : 0);
     }
     lines.reset();
-    file.reset();
+    reopened = false;
 }
 
 void FifHitReader::dropWrittenRows()

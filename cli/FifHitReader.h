@@ -2,7 +2,6 @@
 
 #include "FifLineSource.h"
 
-#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -72,7 +71,7 @@ private:
     bool active = false;
     bool included = false; // within the depth, not the output itself
     bool wanted = false;   // the writer takes more of its lines
-    std::unique_ptr<QFile> file;
+    bool reopened = false; // read again, or tried to
     std::unique_ptr<FifLineSource> lines;
 };
 

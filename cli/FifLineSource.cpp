@@ -3,7 +3,6 @@
 #include "FifTextTest.h"
 
 #include <QFile>
-#include <QIODevice>
 
 #include <cerrno>
 
@@ -44,30 +43,33 @@ qsizetype FifLine::bytePosition(qsizetype position) const
     return byte;
 }
 
-bool FifLineSource::openFile(const QString& path, QFile& file, bool regularOnly, struct stat* info)
+int FifLineSource::openFile(const QString& path, bool regularOnly)
 {
     // A file of the walk may have been swapped for a link or a pipe since;
     // a path named by the user is opened as grep opens it.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_CLOEXEC | (regularOnly ? O_NOFOLLOW | O_NONBLOCK : 0));
     struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0 || (regularOnly && !S_ISREG(status.st_mode))
-        || ::fcntl(fd, F_SETFL, O_RDONLY) != 0
-        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || (regularOnly && !S_ISREG(status.st_mode))
+                    || ::fcntl(fd, F_SETFL, 0) != 0)) {
         const int error = errno;
-        if (fd >= 0 && !file.isOpen())
-            ::close(fd);
+        ::close(fd);
         errno = error;
-        return false;
+        return -1;
     }
-    if (info)
-        *info = status;
-    return true;
+    return fd;
 }
 
-FifLineSource::FifLineSource(QIODevice* input)
-    : device(input)
+FifLineSource::FifLineSource(int descriptor, bool ownsDescriptor)
+    : fd(descriptor)
+    , owned(ownsDescriptor)
 {
+}
+
+FifLineSource::~FifLineSource()
+{
+    if (owned && fd >= 0)
+        ::close(fd);
 }
 
 bool FifLineSource::fill()
@@ -80,7 +82,10 @@ bool FifLineSource::fill()
     start = 0;
     const qsizetype size = buffer.size();
     buffer.resize(size + blockSize);
-    const qint64 got = device->read(buffer.data() + size, blockSize);
+    qint64 got;
+    do
+        got = ::read(fd, buffer.data() + size, blockSize);
+    while (got < 0 && errno == EINTR);
     buffer.resize(size + qMax<qint64>(got, 0));
     atEnd = got <= 0;
     bytesRead += qMax<qint64>(got, 0);

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QFile;
-class QIODevice;
 struct stat;
 
 namespace Gui {
@@ -35,13 +33,19 @@ struct FifLine
 class FifLineSource
 {
 public:
-    // `device` is open; it is read a block at a time.
-    explicit FifLineSource(QIODevice* device);
+    // Reads the open descriptor `fd` a block at a time, each read taking
+    // what is there (a pipe's lines are taken as they come); closes it at
+    // the end when `owned`.
+    FifLineSource(int fd, bool owned);
+    ~FifLineSource();
+    FifLineSource(const FifLineSource&) = delete;
+    FifLineSource& operator=(const FifLineSource&) = delete;
 
-    // Opens `path` for reading as a blocking device; with `regularOnly`,
-    // only a regular file, not through a link, without waiting on a pipe.
-    // `info` (optional) takes its status; errno tells why it failed.
-    static bool openFile(const QString& path, QFile& file, bool regularOnly, struct stat* info);
+    // Opens `path` for blocking reads; with `regularOnly`, only a regular
+    // file, not through a link, without waiting on a pipe. -1 when it
+    // cannot, errno telling why.
+    static int openFile(const QString& path, bool regularOnly);
+    int getDescriptor() const { return fd; }
 
     // Reads ahead until the search's text test decides: false for a file
     // with a control character other than white space in its first lines.
@@ -57,7 +61,8 @@ private:
     bool nextUtf8(FifLine* line);
     bool nextDecoded(FifLine* line);
 
-    QIODevice* device;
+    int fd;
+    bool owned;
     std::function<void()> beforeRead;
     std::optional<FifFileDecoder> decoder;
     QByteArray buffer;   // bytes read and not yet handed out

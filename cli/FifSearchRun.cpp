@@ -5,6 +5,7 @@
 #include "FifHitReader.h"
 #include "FifJob.h"
 #include "FifJsonPrinter.h"
+#include "FifLineSource.h"
 #include "FifManager.h"
 #include "FifResultWriter.h"
 
@@ -121,13 +122,13 @@ bool FifSearchRun::isOwnOutput(int fd) const
 void FifSearchRun::searchPath(const QString& path)
 {
     const QString ownOutput = QCoreApplication::translate("FifHitReader", "input file is also the output");
-    QFile file;
     if (path == QLatin1String("-")) {
         const QString name = QStringLiteral("<stdin>");
+        FifLineSource input(STDIN_FILENO, false);
         if (isOwnOutput(STDIN_FILENO))
             reportProblem(name, ownOutput);
-        else if (file.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
-            searchStream(file, name);
+        else
+            searchStream(input, name);
         return;
     }
     if (isFolder(path)) {
@@ -140,9 +141,13 @@ void FifSearchRun::searchPath(const QString& path)
         }
         return;
     }
-    if (!FifLineSource::openFile(path, file, false, nullptr))
+    const int fd = FifLineSource::openFile(path, false);
+    if (fd < 0) {
         reportProblem(path, QString::fromLocal8Bit(std::strerror(errno)));
-    else if (isOwnOutput(file.handle()))
+        return;
+    }
+    FifLineSource file(fd, true);
+    if (isOwnOutput(fd))
         reportProblem(path, ownOutput);
     else
         searchStream(file, path);
@@ -177,9 +182,8 @@ void FifSearchRun::searchFolder(const QString& folder)
     QObject::disconnect(&output, nullptr, job, nullptr);
 }
 
-void FifSearchRun::searchStream(QIODevice& device, const QString& name)
+void FifSearchRun::searchStream(FifLineSource& source, const QString& name)
 {
-    FifLineSource source(&device);
     // Lines found so far go out before a read that may wait for more.
     source.setBeforeRead([this] { output.flush(); });
     if (!source.isText())

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-class QIODevice;
 
 namespace Gui {
 namespace Orba {
 
 class FifLinePrinter;
+class FifLineSource;
 class FifManager;
 class FifResultWriter;
 
@@ -39,7 +39,7 @@ private:
     void searchPath(const QString& path);
     void searchFolder(const QString& folder);
     // Standard input, a file or a pipe: `name` as shown.
-    void searchStream(QIODevice& device, const QString& name);
+    void searchStream(FifLineSource& source, const QString& name);
     void reportProblem(const QString& path, const QString& reason);
     bool isOwnOutput(int fd) const;
 
