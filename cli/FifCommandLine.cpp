@@ -73,7 +73,8 @@ bool FifCommandLine::take(int id, const QString& value, QStringList* patterns, Q
         } else if (QStringList{"auto", "tty", "if-tty"}.contains(value)) {
             colorMode = ColorAuto;
         } else {
-            errorText = tr("invalid argument '%1' for '--color': use always, never or auto").arg(value);
+            errorText
+                = tr("invalid argument '%1' for '--color': use always, never or auto").arg(value);
             return false;
         }
         break;

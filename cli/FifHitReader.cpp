@@ -67,8 +67,8 @@ void FifHitReader::fileStarted(const QString& filePath)
         && output.isOutputFile(info.st_dev, info.st_ino)) {
         included = false;
         if (reportProblem)
-            reportProblem(shownName(path), QCoreApplication::translate("FifHitReader",
-                                                                      "input file is also the output"));
+            reportProblem(shownName(path),
+                QCoreApplication::translate("FifHitReader", "input file is also the output"));
     }
     wanted = included;
     if (included)

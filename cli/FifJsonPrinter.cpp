@@ -97,10 +97,11 @@ QByteArray FifJsonPrinter::stats(const Counts& counts, bool sorted)
                + ',' + field("searches_with_match", counts.searchesWithMatch) + '}';
     }
     return "{\"elapsed\":" + elapsed(counts.nanos, false) + ',' + field("searches", counts.searches)
-           + ',' + field("searches_with_match", counts.searchesWithMatch) + ','
-           + field("bytes_searched", counts.bytesSearched) + ','
-           + field("bytes_printed", counts.bytesPrinted) + ','
-           + field("matched_lines", counts.matchedLines) + ',' + field("matches", counts.matches) + '}';
+        + ',' + field("searches_with_match", counts.searchesWithMatch) + ','
+        + field("bytes_searched", counts.bytesSearched) + ','
+        + field("bytes_printed", counts.bytesPrinted) + ','
+        + field("matched_lines", counts.matchedLines) + ',' + field("matches", counts.matches)
+        + '}';
 }
 
 QByteArray FifJsonPrinter::elapsed(qint64 nanos, bool sorted)

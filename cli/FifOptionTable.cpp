@@ -201,7 +201,8 @@ bool FifOptionTable::parse(const QStringList& arguments, QList<Argument>* parsed
         } else {
             for (qsizetype j = 1; j < argument.size(); ++j) {
                 const QChar letter = argument.at(j);
-                const Option* option = letter.unicode() < 128 ? find(char(letter.unicode())) : nullptr;
+                const Option* option
+                    = letter.unicode() < 128 ? find(char(letter.unicode())) : nullptr;
                 if (!option) {
                     *error = tr("invalid option -- '%1'").arg(letter);
                     return false;
@@ -264,18 +265,21 @@ QString FifOptionTable::helpText()
         for (const Option& option : options()) {
             if (option.group != group)
                 continue;
-            QString names = option.shortName ? QStringLiteral("  -%1").arg(QLatin1Char(option.shortName))
-                                             : QStringLiteral("    ");
+            QString names = option.shortName
+                ? QStringLiteral("  -%1").arg(QLatin1Char(option.shortName))
+                : QStringLiteral("    ");
             if (option.longName) {
-                names += QLatin1String(option.shortName ? ", --" : "  --") + QLatin1String(option.longName);
+                names += QLatin1String(option.shortName ? ", --" : "  --")
+                    + QLatin1String(option.longName);
                 if (option.valueName)
                     names += (option.id == Color ? QStringLiteral("[=%1]") : QStringLiteral("=%1"))
                                  .arg(QLatin1String(option.valueName));
             } else if (option.valueName) {
                 names += QLatin1Char(' ') + QLatin1String(option.valueName);
             }
-            names = names.size() + 1 < column ? names.leftJustified(column)
-                                              : names + QLatin1Char('\n') + QString(column, QLatin1Char(' '));
+            names = names.size() + 1 < column
+                ? names.leftJustified(column)
+                : names + QLatin1Char('\n') + QString(column, QLatin1Char(' '));
             text += names + wrapped(tr(option.help), column, 79);
         }
     }

@@ -73,8 +73,8 @@ int FifSearchRun::run()
     if (!pathsNamed)
         paths.append(inputWaiting() ? QStringLiteral("-") : QStringLiteral("."));
     const bool withFileName = options.withFileName >= 0
-                                  ? options.withFileName > 0
-                                  : paths.size() > 1 || std::any_of(paths.cbegin(), paths.cend(), isFolder);
+        ? options.withFileName > 0
+        : paths.size() > 1 || std::any_of(paths.cbegin(), paths.cend(), isFolder);
     if (options.mode == FifOutputOptions::Json) {
         printer = std::make_unique<FifJsonPrinter>(output.buffer());
     } else {
@@ -83,7 +83,8 @@ int FifSearchRun::run()
                                          : FifGrepColors();
         printer = std::make_unique<FifGrepPrinter>(options, withFileName, colors, output.buffer());
     }
-    writer = std::make_unique<FifResultWriter>(options, commandLine.getRequest().getRegExp(), *printer);
+    writer = std::make_unique<FifResultWriter>(
+        options, commandLine.getRequest().getRegExp(), *printer);
     for (const QString& path : qAsConst(paths)) {
         if (writer->isSearchDone() || output.hasFailed())
             break;
@@ -92,7 +93,8 @@ int FifSearchRun::run()
     writer->finish();
     output.flush();
     if (output.getWriteError() != 0) {
-        printError(tr("Cannot write output: %1").arg(QString::fromLocal8Bit(std::strerror(output.getWriteError()))));
+        printError(tr("Cannot write output: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(output.getWriteError()))));
         return 2;
     }
     // Counts after a reader that went away would pass a part for the whole.
@@ -113,7 +115,8 @@ void FifSearchRun::reportProblem(const QString& path, const QString& reason)
 bool FifSearchRun::isOwnOutput(int fd) const
 {
     // grep's rule: an output that cannot grow by the file's own lines is no harm.
-    const bool harmless = options.mode != FifOutputOptions::Lines && options.mode != FifOutputOptions::Json;
+    const bool harmless
+        = options.mode != FifOutputOptions::Lines && options.mode != FifOutputOptions::Json;
     struct stat info;
     return !harmless && (options.maxCount < 0 || options.maxCount > 1) && ::fstat(fd, &info) == 0
            && output.isOutputFile(info.st_dev, info.st_ino);
@@ -121,7 +124,8 @@ bool FifSearchRun::isOwnOutput(int fd) const
 
 void FifSearchRun::searchPath(const QString& path)
 {
-    const QString ownOutput = QCoreApplication::translate("FifHitReader", "input file is also the output");
+    const QString ownOutput
+        = QCoreApplication::translate("FifHitReader", "input file is also the output");
     if (path == QLatin1String("-")) {
         const QString name = QStringLiteral("<stdin>");
         FifLineSource input(STDIN_FILENO, false);
@@ -162,7 +166,8 @@ void FifSearchRun::searchFolder(const QString& folder)
     FifJob* job = manager->getJob(0);
     job->setThreadCount(commandLine.getThreadCount());
     FifHitReader::Settings settings;
-    settings.readLines = options.before > 0 || options.after > 0 || options.mode == FifOutputOptions::Json;
+    settings.readLines
+        = options.before > 0 || options.after > 0 || options.mode == FifOutputOptions::Json;
     settings.fileSizes = options.mode == FifOutputOptions::Json;
     settings.skipOwnOutput = isOwnOutput(STDOUT_FILENO);
     settings.maxDepth = commandLine.getMaxDepth();

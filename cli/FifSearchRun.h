@@ -49,7 +49,6 @@ private:
     std::unique_ptr<FifLinePrinter> printer;
     std::unique_ptr<FifResultWriter> writer;
     std::unique_ptr<FifManager> manager;
-    int droppedRows = 0;
     bool pathsNamed = false;
     bool problem = false;
 };
