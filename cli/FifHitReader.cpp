@@ -6,7 +6,6 @@
 #include "FifOutputStream.h"
 #include "FifResultWriter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <sys/stat.h>
@@ -62,13 +61,11 @@ void FifHitReader::fileStarted(const QString& filePath)
     included = settings.maxDepth < 0
              || path.mid(folderPrefix.size()).count(QLatin1Char('/')) < settings.maxDepth;
     struct stat info;
-    if (included && settings.skipOwnOutput && output.isRegularFile()
-        && ::stat(QFile::encodeName(path).constData(), &info) == 0
+    if (included && settings.skipOwnOutput && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && output.isOutputFile(info.st_dev, info.st_ino)) {
         included = false;
         if (reportProblem)
-            reportProblem(shownName(path),
-                QCoreApplication::translate("FifHitReader", "input file is also the output"));
+            reportProblem(shownName(path), FifOutputStream::outputFileReason());
     }
     wanted = included;
     if (included)

@@ -46,6 +46,11 @@ bool FifOutputStream::isOutputFile(dev_t device, ino_t inode) const
     return regularFile && device == outputDevice && inode == outputInode;
 }
 
+QString FifOutputStream::outputFileReason()
+{
+    return tr("input file is also the output");
+}
+
 void FifOutputStream::checkReader()
 {
     pollfd descriptor = {fileno(stream), 0, 0};

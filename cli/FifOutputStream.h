@@ -32,6 +32,8 @@ public:
     // with the same device and inode): searching it would feed the
     // search its own output.
     bool isOutputFile(dev_t device, ino_t inode) const;
+    // Why such a file is passed over, as grep says it.
+    static QString outputFileReason();
     bool isRegularFile() const { return regularFile; }
 
 signals:

@@ -112,20 +112,23 @@ void FifSearchRun::reportProblem(const QString& path, const QString& reason)
     printError(QStringLiteral("%1: %2").arg(path, reason));
 }
 
+bool FifSearchRun::ownOutputMatters() const
+{
+    // grep's rule: an output that cannot grow by the file's own lines does no harm.
+    return (options.mode == FifOutputOptions::Lines || options.mode == FifOutputOptions::Json)
+           && (options.maxCount < 0 || options.maxCount > 1) && output.isRegularFile();
+}
+
 bool FifSearchRun::isOwnOutput(int fd) const
 {
-    // grep's rule: an output that cannot grow by the file's own lines is no harm.
-    const bool harmless
-        = options.mode != FifOutputOptions::Lines && options.mode != FifOutputOptions::Json;
     struct stat info;
-    return !harmless && (options.maxCount < 0 || options.maxCount > 1) && ::fstat(fd, &info) == 0
+    return ownOutputMatters() && ::fstat(fd, &info) == 0
            && output.isOutputFile(info.st_dev, info.st_ino);
 }
 
 void FifSearchRun::searchPath(const QString& path)
 {
-    const QString ownOutput
-        = QCoreApplication::translate("FifHitReader", "input file is also the output");
+    const QString ownOutput = FifOutputStream::outputFileReason();
     if (path == QLatin1String("-")) {
         const QString name = QStringLiteral("<stdin>");
         FifLineSource input(STDIN_FILENO, false);
@@ -169,7 +172,7 @@ void FifSearchRun::searchFolder(const QString& folder)
     settings.readLines
         = options.before > 0 || options.after > 0 || options.mode == FifOutputOptions::Json;
     settings.fileSizes = options.mode == FifOutputOptions::Json;
-    settings.skipOwnOutput = isOwnOutput(STDOUT_FILENO);
+    settings.skipOwnOutput = ownOutputMatters();
     settings.maxDepth = commandLine.getMaxDepth();
     settings.relativeToCurrent = !pathsNamed;
     FifHitReader reader(job, *writer, output, settings);

@@ -41,6 +41,8 @@ private:
     // Standard input, a file or a pipe: `name` as shown.
     void searchStream(FifLineSource& source, const QString& name);
     void reportProblem(const QString& path, const QString& reason);
+    // Whether a file that is standard output itself must be passed over.
+    bool ownOutputMatters() const;
     bool isOwnOutput(int fd) const;
 
     const FifCommandLine& commandLine;
