@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
