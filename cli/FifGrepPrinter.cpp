@@ -121,7 +121,14 @@ void FifGrepPrinter::appendText(const FifLine& line, const QList<FifSpan>& spans
 
 void FifGrepPrinter::appendNumber(qint64 number, FifGrepColors::Part part)
 {
-    colors.append(out, part, QByteArray::number(number));
+    // Without an allocation per line.
+    char digits[24];
+    char* first = digits + sizeof digits;
+    do {
+        *--first = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    colors.append(out, part, first, digits + sizeof digits - first);
 }
 
 } // namespace Orba

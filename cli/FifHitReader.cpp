@@ -115,10 +115,10 @@ void FifHitReader::takeHit(const FifHit& hit)
     // The file changed since it was scanned, or is not read again: the hit
     // alone tells its line.
     lines.reset();
-    line.number = hit.line;
-    line.text = hit.text;
-    line.bytes = hit.text.toUtf8() + '\n';
-    wanted = writer.addLine(line, true);
+    scratch.number = hit.line;
+    scratch.text = hit.text;
+    scratch.setBytesFromText();
+    wanted = writer.addLine(scratch, true);
 }
 
 void FifHitReader::endFile()

@@ -73,6 +73,7 @@ private:
     bool wanted = false;   // the writer takes more of its lines
     bool reopened = false; // read again, or tried to
     std::unique_ptr<FifLineSource> lines;
+    FifLine scratch; // a hit's line, its memory kept from hit to hit
 };
 
 } // namespace Orba

@@ -60,6 +60,21 @@ int FifLineSource::openFile(const QString& path, bool regularOnly)
     return fd;
 }
 
+void FifLine::setBytesFromText()
+{
+    if (!QtPrivate::isAscii(text)) {
+        bytes = text.toUtf8() + '\n';
+        return;
+    }
+    // Most lines are ASCII: their bytes are their characters.
+    bytes.resize(text.size() + 1);
+    char* out = bytes.data();
+    const char16_t* in = QStringView(text).utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(in[i]);
+    out[text.size()] = '\n';
+}
+
 FifLineSource::FifLineSource(int descriptor, bool ownsDescriptor)
     : fd(descriptor)
     , owned(ownsDescriptor)

@@ -25,6 +25,8 @@ struct FifLine
 
     // The bytes of `bytes` before the character `position` of `text`.
     qsizetype bytePosition(qsizetype position) const;
+    // Sets `bytes` to `text` in UTF-8 and a line feed, reusing its memory.
+    void setBytesFromText();
 };
 
 // Reads a file (or a pipe) line by line, forward only, with the search's
