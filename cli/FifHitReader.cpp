@@ -94,7 +94,8 @@ void FifHitReader::takeHit(const FifHit& hit)
     if (!active || !wanted || hit.file != path)
         return;
     // A line with bytes that are not UTF-8 is written as the file holds it.
-    const bool readLines = settings.readLines || hit.text.contains(QChar::ReplacementCharacter);
+    const bool ascii = QtPrivate::isAscii(hit.text);
+    const bool readLines = settings.readLines || (!ascii && hit.text.contains(QChar::ReplacementCharacter));
     if (readLines && !lines && !reopened) {
         reopened = true;
         const int fd = FifLineSource::openFile(path, true);
@@ -117,7 +118,7 @@ void FifHitReader::takeHit(const FifHit& hit)
     lines.reset();
     scratch.number = hit.line;
     scratch.text = hit.text;
-    scratch.setBytesFromText();
+    scratch.setBytesFromText(ascii);
     wanted = writer.addLine(scratch, true);
 }
 

@@ -60,9 +60,9 @@ int FifLineSource::openFile(const QString& path, bool regularOnly)
     return fd;
 }
 
-void FifLine::setBytesFromText()
+void FifLine::setBytesFromText(bool ascii)
 {
-    if (!QtPrivate::isAscii(text)) {
+    if (!ascii) {
         bytes = text.toUtf8() + '\n';
         return;
     }

@@ -25,8 +25,9 @@ struct FifLine
 
     // The bytes of `bytes` before the character `position` of `text`.
     qsizetype bytePosition(qsizetype position) const;
-    // Sets `bytes` to `text` in UTF-8 and a line feed, reusing its memory.
-    void setBytesFromText();
+    // Sets `bytes` to `text` in UTF-8 and a line feed, reusing its memory;
+    // `ascii`: whether the text is all ASCII.
+    void setBytesFromText(bool ascii);
 };
 
 // Reads a file (or a pipe) line by line, forward only, with the search's
