@@ -75,7 +75,8 @@ int FifSearchRun::run()
         paths.append(inputWaiting() ? QStringLiteral("-") : QStringLiteral("."));
     const bool withFileName = options.withFileName >= 0
         ? options.withFileName > 0
-        : paths.size() > 1 || std::any_of(paths.cbegin(), paths.cend(), isFolder);
+        : options.vimgrep || paths.size() > 1
+            || std::any_of(paths.cbegin(), paths.cend(), isFolder);
     if (options.mode == FifOutputOptions::Json) {
         printer = std::make_unique<FifJsonPrinter>(output.buffer());
     } else {
