@@ -3,13 +3,19 @@
 //
 //   fif_ignore_bench [--runs N] WORD FOLDER [FILTER]
 //
-// Searches FOLDER for WORD N times (default 5) each way: with the option
-// off, with it on, and, when FILTER is given, off with that filter (e.g.
-// "!build", naming what Git ignores there, so that the same files are
-// searched). Prints the median seconds and the files read of each.
+// Searches FOLDER for WORD with the option off, with it on, and, when
+// FILTER is given, off with that filter (e.g. "!build;!.git", naming what
+// Git ignores there, so that the same files are searched). The ways take
+// turns, N rounds (default 11) after a warm-up, so that they share the
+// machine's load alike. Prints per way the median and least wall time, the
+// median CPU time of the process (all its threads) and the files read; then
+// the least CPU time of the walk alone (listing the files, reading none)
+// with the option off and on.
 
+#include "FifFolderWalker.h"
 #include "FifJob.h"
 #include "FifManager.h"
+#include "FifNameFilter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,37 +25,73 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 using namespace Gui::Orba;
 
 namespace {
 
-double timeSearch(FifJob* job, const FifInput& request, int* files)
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Way
+{
+    const char* label;
+    FifInput request;
+    std::vector<double> wall, cpu;
+    int files = 0;
+};
+
+void timeSearch(FifJob* job, Way& way)
 {
     QEventLoop loop;
     const QMetaObject::Connection done =
             QObject::connect(job, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QElapsedTimer timer;
+    const double cpu = cpuSeconds();
     timer.start();
-    if (!job->start(request))
-        return -1;
+    if (!job->start(way.request))
+        return;
     loop.exec();
     job->wait();
-    const double seconds = timer.nsecsElapsed() / 1e9;
+    way.wall.push_back(timer.nsecsElapsed() / 1e9);
+    way.cpu.push_back(cpuSeconds() - cpu);
     QObject::disconnect(done);
-    *files = job->getReadFileCount();
-    return seconds;
+    way.files = job->getReadFileCount();
 }
 
-void report(FifJob* job, const char* label, const FifInput& request, int runs)
+// CPU time of the calling thread: what the walk costs, less disturbed by
+// the machine's other work than wall time.
+double threadSeconds()
 {
-    std::vector<double> times;
-    int files = 0;
-    timeSearch(job, request, &files);  // warms the page cache
-    for (int i = 0; i < runs; ++i)
-        times.push_back(timeSearch(job, request, &files));
-    std::sort(times.begin(), times.end());
-    std::printf("%-28s median %.3f s (min %.3f, max %.3f), %d files read\n", label,
-                times[times.size() / 2], times.front(), times.back(), files);
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+double leastWalk(const QString& folder, bool skipIgnored, int runs)
+{
+    const FifNameFilter filter({});
+    const FifFolderWalker walker(filter, true, skipIgnored);
+    double least = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const double start = threadSeconds();
+        walker.walk(folder, [](const QString&) { return true; }, [] { return false; });
+        least = std::min(least, threadSeconds() - start);
+    }
+    return least;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -58,7 +100,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    int runs = 5;
+    int runs = 11;
     if (args.size() > 1 && args.first() == QLatin1String("--runs")) {
         runs = qMax(1, args.at(1).toInt());
         args = args.mid(2);
@@ -67,19 +109,40 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: fif_ignore_bench [--runs N] WORD FOLDER [FILTER]\n");
         return 2;
     }
-    FifManager manager;
-    FifJob* job = manager.getJob(0);
     FifInput request;
     request.what = args.at(0);
     request.where = args.at(1);
-    report(job, "ignore rules off", request, runs);
+    std::vector<Way> ways{{"ignore rules off", request, {}, {}}};
     request.skipIgnored = true;
-    report(job, "ignore rules on", request, runs);
+    ways.push_back({"ignore rules on", request, {}, {}});
+    const QByteArray filtered = "off, filter " + args.value(2).toUtf8();
     if (args.size() > 2) {
         request.skipIgnored = false;
         request.filter = args.at(2);
-        const QByteArray label = "off, filter " + args.at(2).toUtf8();
-        report(job, label.constData(), request, runs);
+        ways.push_back({filtered.constData(), request, {}, {}});
     }
+    FifManager manager;
+    FifJob* job = manager.getJob(0);
+    for (int round = 0; round <= runs; ++round) {
+        for (Way& way : ways) {
+            timeSearch(job, way);
+            if (round == 0) {  // the warm-up, which fills the page cache
+                way.wall.clear();
+                way.cpu.clear();
+            }
+        }
+    }
+    for (const Way& way : ways)
+        std::printf("%-26s wall median %.3f s, least %.3f s; CPU median %.3f s; %d files read\n",
+                    way.label, median(way.wall), *std::min_element(way.wall.begin(), way.wall.end()),
+                    median(way.cpu), way.files);
+    double off = 1e9, on = 1e9;
+    for (int round = 0; round < runs; ++round) {
+        off = std::min(off, leastWalk(args.at(1), false, 5));
+        on = std::min(on, leastWalk(args.at(1), true, 5));
+    }
+    std::printf("walk alone, least CPU: off %.4f s, on %.4f s; the difference is %.1f %% of the "
+                "search's median CPU time with the option off\n",
+                off, on, 100 * (on - off) / median(ways.front().cpu));
     return 0;
 }
