@@ -83,10 +83,10 @@ std::vector<Entry> list(const QString& folder, const FifNameFilter& filter, bool
 } // namespace
 
 FifFolderWalker::FifFolderWalker(const FifNameFilter& nameFilter, bool subFolders,
-                                 bool skipIgnored)
+                                 bool skip)
     : filter(nameFilter)
     , includeSubFolders(subFolders)
-    , skipIgnored(skipIgnored)
+    , skipIgnored(skip)
 {
 }
 

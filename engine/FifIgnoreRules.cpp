@@ -148,10 +148,11 @@ WildResult wild(const uchar* p, const uchar* text)
         }
         bool matchSlash = false;
         if (*++p == '*') {
-            const uchar* before = p - 2;
+            // At the pattern's start or after a "/".
+            const bool afterSlash = p - pattern < 2 || p[-2] == '/';
             while (*++p == '*') {
             }
-            if ((before < pattern || *before == '/')
+            if (afterSlash
                 && (*p == 0 || *p == '/' || (p[0] == '\\' && p[1] == '/'))) {
                 // "**/" may match no folder at all.
                 if (p[0] == '/' && wild(p + 1, text) == Match)

@@ -65,7 +65,7 @@ private:
     bool startRepository(const QByteArray& folderPath, Level& level);
 
     std::vector<Level> levels;
-    // The name the start folder has on disk, and the parent levels' count.
+    // The name the start folder has on disk.
     QByteArray topName;
     bool topEntered = false;
     // The entry's path below the repository's top, built per query.
