@@ -5,6 +5,7 @@
 // that holds it, the name filter applied as usual.
 
 #include "FifFolderWalker.h"
+#include "FifManager.h"
 #include "FifNameFilter.h"
 #include "FifTest.h"
 
@@ -163,6 +164,19 @@ private slots:
         QCOMPARE(walk(dir.filePath("plain"), true, "*.c"), QStringList{"a.c"});
         QCOMPARE(walk(dir.filePath("hand/build"), true, ""), QStringList{"x.c"});
         QCOMPARE(walk(dir.filePath("hand/sub"), true, "*.o"), QStringList{"a.o"});
+    }
+
+    // A job's request carries the option to its walk.
+    void theJobSkipsThem()
+    {
+        FifManager manager;
+        FifJob* job = manager.getJob(0);
+        FifInput in = FifTest::request("x", dir.filePath("hand"));
+        for (bool skip : {false, true}) {
+            in.skipIgnored = skip;
+            QVERIFY(FifTest::run(job, in));
+            QCOMPARE(job->getReadFileCount(), walk(in.where, skip, "*").size());
+        }
     }
 };
 
