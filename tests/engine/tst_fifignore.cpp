@@ -1,5 +1,5 @@
 // Which files a walk passes over as Git ignores them, with Git itself as the
-// reference: on generated repositories and on this project's own clone, the
+// reference: on generated repositories and on a clone of this project, the
 // files walked with the rules are exactly those walked without them that
 // `git check-ignore` does not name, each asked of the innermost repository
 // that holds it, the name filter applied as usual.
@@ -47,7 +47,8 @@ class tst_FifIgnore : public QObject
         for (auto it = asked.cbegin(); it != asked.cend(); ++it) {
             QProcess git;
             git.setWorkingDirectory(root + '/' + it.key());
-            git.start("git", {"check-ignore", "--no-index", "--stdin", "-z"});
+            // The clone may belong to another user than the one running the tests.
+            git.start("git", {"-c", "safe.directory=*", "check-ignore", "--no-index", "--stdin", "-z"});
             git.write(it.value());
             git.closeWriteChannel();
             if (!git.waitForFinished(120000) || git.exitCode() > 1)
@@ -120,6 +121,16 @@ private slots:
                                  "info-only.c", "sub/a.o", "sub/b.txt", "sub/keep.txt", "sub/deep/keep.txt",
                                  "sub/anch/x.c", "sub/deep/anch/x.c", "nested/x.c", "nested/a.o", "nested/t.txt"})
             QVERIFY(FifTest::write(top, file, "x\n"));
+        // A clone of this project, its build folders made here, so that no
+        // build running beside the test changes them under its feet.
+        const QString source = qEnvironmentVariable("FIF_SOURCE_DIR"), clone = dir.filePath("clone");
+        if (QFileInfo::exists(source + "/.git")) {
+            QVERIFY(QProcess::execute("git", {"-c", "safe.directory=*", "clone", "-q", source, clone}) == 0);
+            for (const QString& build : {"build/debug/", "build-asan/engine/"})
+                for (const QFileInfo& file : QDir(clone + "/engine").entryInfoList(QDir::Files))
+                    QVERIFY(FifTest::write(clone, build + file.fileName(), "x\n"));
+            QVERIFY(FifTest::write(clone, "ui/a.user", "x\n") && FifTest::write(clone, "build.txt", "x\n"));
+        }
         for (quint32 seed = 1; seed <= 10; ++seed) {
             QRandomGenerator random(seed);
             const QString root = dir.filePath(QStringLiteral("random%1").arg(seed));
@@ -136,7 +147,7 @@ private slots:
         QTest::newRow("hand-written, filter") << dir.filePath("hand") << "*.c;*.o;*.txt;!keep*;!deep";
         for (int seed = 1; seed <= 10; ++seed)
             QTest::addRow("random %d", seed) << dir.filePath(QStringLiteral("random%1").arg(seed)) << "";
-        QTest::newRow("this clone, its build folders") << qEnvironmentVariable("FIF_SOURCE_DIR") << "";
+        QTest::newRow("this project's clone, build folders") << dir.filePath("clone") << "";
     }
 
     void matchesGit()
