@@ -37,10 +37,9 @@ class tst_FifIgnore : public QObject
         QMap<QString, QByteArray> asked;  // repository below root -> its paths, NUL-separated
         for (const QString& path : paths) {
             QString repository;
-            for (int slash = path.indexOf('/'); slash > 0; slash = path.indexOf('/', slash + 1)) {
+            for (int slash = path.indexOf('/'); slash > 0; slash = path.indexOf('/', slash + 1))
                 if (QFileInfo::exists(root + '/' + path.left(slash) + "/.git"))
                     repository = path.left(slash + 1);
-            }
             asked[repository] += path.mid(repository.size()).toUtf8() + '\0';
         }
         QStringList ignored;
@@ -60,10 +59,7 @@ class tst_FifIgnore : public QObject
         return ignored;
     }
 
-    bool gitInit(const QString& folder)
-    {
-        return QDir().mkpath(folder) && QProcess::execute("git", {"init", "-q", folder}) == 0;
-    }
+    static bool gitInit(const QString& folder) { return QProcess::execute("git", {"init", "-q", folder}) == 0; }
 
     // Folders a, b, build, d, "e f" up to three deep, each with some files
     // and often a .gitignore drawn from patterns of every kind.
@@ -75,7 +71,8 @@ class tst_FifIgnore : public QObject
             "\\#n", "\\!n", "#n", "s p", "s\\ p\\ ", "s p ", "a/*.txt", "!a/", "b/**", "!b/y.txt", "*", "!*.txt",
             "d/", "!d", "e f/", "**/x.o", "/b/c", "c/", "!/build", "[!a-c]", "[[:alpha:]].c", "*/y.txt", "a/**",
             "**/a/**", "a/**/b/**/c", "**", "*/*", "[a-c]/*.o", "x.[!t]", "\\*", "[]a]", "[a-]", "?", "?/", "*.[oc]",
-            "[^a]*", "**/build/**/x.o", "b*/", "!**/d/*", "x\\*", "*.o*", "[:alpha:]", "[[:punct:]]*", "e*f/", "a[^x]y.txt"};
+            "[^a]*", "**/build/**/x.o", "b*/", "!**/d/*", "x\\*", "*.o*", "[:alpha:]", "[[:punct:]]*", "e*f/", "a[^x]y.txt",
+            "[", "a\\", "[[:foo:]]", "[a-\\", "[!", "**\\/x.o", "[[:alpha:"};
         // A name is either a file's or a folder's here.
         auto pick = [&](const auto& names, bool isFolder) {
             const QString name = names[random.bounded(int(std::size(names)))];
