@@ -111,12 +111,17 @@ private slots:
                 "doc/**/*.tmp\n/doc[^x]e.txt\n**/gen\na?c.log\n[xy]z.c\ngone/\n!gone/keep.c\n!prec.c\r\n"));
         QVERIFY(FifTest::write(top, "sub/.gitignore", "!a.o\n*.txt\n!/keep.txt\n/anch/\n"));
         QVERIFY(FifTest::write(top, "nested/.gitignore", "*.c\n"));
+        // A submodule's work tree: a file ".git" naming its repository.
+        QVERIFY(QDir().mkpath(top + "/.git/modules") && QDir().mkpath(top + "/mod"));
+        QVERIFY(QProcess::execute("git", {"init", "-q", "--separate-git-dir", top + "/.git/modules/mod", top + "/mod"}) == 0);
+        QVERIFY(FifTest::write(top, ".git/modules/mod/info/exclude", "*.x\n"));
         for (const char* file : {"a.o", "keep.o", "top.txt", "sub/top.txt", "#hash", "!bang", "#plain", "trail",
                                  "trail ", "space ", "space", "build/x.c", "sub/build/y.c", "other/build",
                                  "doc/a.tmp", "doc/b/c/d.tmp", "doc/e.txt", "gen/x.c", "deep/er/gen/y.c", "abc.log",
                                  "xz.c", "zz.c", "gone/keep.c", "prec.c", "a.glob", "keep.glob", "global-only.c",
                                  "info-only.c", "sub/a.o", "sub/b.txt", "sub/keep.txt", "sub/deep/keep.txt",
-                                 "sub/anch/x.c", "sub/deep/anch/x.c", "nested/x.c", "nested/a.o", "nested/t.txt"})
+                                 "sub/anch/x.c", "sub/deep/anch/x.c", "nested/x.c", "nested/a.o", "nested/t.txt",
+                                 "mod/a.x", "mod/a.o", "mod/b.c"})
             QVERIFY(FifTest::write(top, file, "x\n"));
         // A clone of this project, its build folders made here, so that no
         // build running beside the test changes them under its feet.
