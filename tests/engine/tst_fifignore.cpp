@@ -111,6 +111,8 @@ private slots:
                 "doc/**/*.tmp\n/doc[^x]e.txt\n**/gen\na?c.log\n[xy]z.c\ngone/\n!gone/keep.c\n!prec.c\r\n"));
         QVERIFY(FifTest::write(top, "sub/.gitignore", "!a.o\n*.txt\n!/keep.txt\n/anch/\n"));
         QVERIFY(FifTest::write(top, "nested/.gitignore", "*.c\n"));
+        QVERIFY(QProcess::execute("git", {"-C", top + "/nested", "config", "core.excludesFile", "~/nested excludes"}) == 0);
+        QVERIFY(FifTest::write(dir.path(), "nested excludes", "t.txt\n"));
         // A submodule's work tree: a file ".git" naming its repository.
         QVERIFY(QDir().mkpath(top + "/.git/modules") && QDir().mkpath(top + "/mod"));
         QVERIFY(QProcess::execute("git", {"init", "-q", "--separate-git-dir", top + "/.git/modules/mod", top + "/mod"}) == 0);
