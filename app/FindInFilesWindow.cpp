@@ -13,6 +13,7 @@
 #include "FifSettings.h"
 #include "HelpManager.h"
 #include "ImageManager.h"
+#include "Settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,6 +163,12 @@ void FindInFilesWindow::createDocks()
     // The searches of both docks scan with the threads the settings name.
     ApplicationBase* application = ApplicationBase::getInstance();
     const int threads = FifSettings().getThreadCount(application ? application->getSettings() : nullptr);
+    // Searches skip what Git ignores until the user unchecks it.
+    const QString skipIgnored = FifSettings().getSkipIgnoredKeyPath();
+    if (Settings* settings = application ? application->getSettings() : nullptr) {
+        if (settings->getValue(skipIgnored, QVariant()).isNull())
+            settings->setValue(skipIgnored, true);
+    }
     FifManager* manager = FifManager::getInstance(this);
     for (int i = 0; i < 2; ++i) {
         manager->getJob(i)->setThreadCount(threads);

@@ -130,6 +130,8 @@ bool FifCommandLine::makeRequest(QStringList patterns, const QStringList& filter
     request.matchType = syntax;
     request.matchWord = matchWord;
     request.includeSubFolders = maxDepth != 1;
+    // As ripgrep does: what Git ignores is passed over unless -u asks for it.
+    request.skipIgnored = !searchIgnored;
     bool upper = false;
     for (const QString& pattern : qAsConst(patterns)) {
         // Escaped letters of an expression are classes (\W), not letters.

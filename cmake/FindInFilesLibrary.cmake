@@ -14,6 +14,8 @@ set(FIF_PRIVATE_HEADERS
     ${PROJECT_SOURCE_DIR}/engine/FifFileScanner.h
     ${PROJECT_SOURCE_DIR}/engine/FifFolderWalker.h
     ${PROJECT_SOURCE_DIR}/engine/FifNameFilter.h
+    ${PROJECT_SOURCE_DIR}/engine/FifIgnoreRules.h
+    ${PROJECT_SOURCE_DIR}/engine/FifIgnoreStack.h
     ${PROJECT_SOURCE_DIR}/engine/FifOutbox.h
     ${PROJECT_SOURCE_DIR}/engine/FifLineScanner.h
     ${PROJECT_SOURCE_DIR}/engine/FifPrefilter.h

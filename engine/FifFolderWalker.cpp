@@ -1,9 +1,13 @@
 #include "FifFolderWalker.h"
 
+#include "FifIgnoreStack.h"
 #include "FifNameFilter.h"
 
 #include <QFile>
 
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -21,16 +25,30 @@ struct Entry
     bool isFolder;
 };
 
+void accept(std::vector<Entry>& entries, const char* name, bool isFolder,
+            const FifNameFilter& filter)
+{
+    const QByteArrayView bytes(name);
+    if (!bytes.isValidUtf8())
+        return;
+    const QString decoded = QString::fromUtf8(bytes);
+    if (isFolder ? filter.acceptsFolder(decoded) : filter.acceptsFile(decoded))
+        entries.push_back(Entry{decoded, isFolder});
+}
+
 // The entries of one folder that the walk wants, in listing order. The
 // listing is read whole and closed before any of it is walked, so that the
-// open folders do not grow with the depth of the tree.
-std::vector<Entry> list(const QString& folder, const FifNameFilter& filter, bool withFolders)
+// open folders do not grow with the depth of the tree. With ignore rules,
+// the folder is entered into them once its listing has shown whether it
+// holds ".git" or ".gitignore", and only then are its entries judged.
+std::vector<Entry> list(const QString& folder, const FifNameFilter& filter, bool withFolders,
+                        FifIgnoreStack* ignore)
 {
     std::vector<Entry> entries;
+    std::vector<std::pair<std::string, bool>> pending;
+    FifIgnoreStack::Listing listing;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return entries;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
@@ -41,24 +59,34 @@ std::vector<Entry> list(const QString& folder, const FifNameFilter& filter, bool
                 continue;
             type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
+        if (ignore)
+            listing.note(name, type == DT_DIR, type == DT_REG);
         if (type != DT_REG && (type != DT_DIR || !withFolders))
             continue;
-        const QByteArrayView bytes(name);
-        if (!bytes.isValidUtf8())
-            continue;
-        const QString decoded = QString::fromUtf8(bytes);
-        if (type == DT_REG ? filter.acceptsFile(decoded) : filter.acceptsFolder(decoded))
-            entries.push_back(Entry{decoded, type == DT_DIR});
+        if (ignore)
+            pending.emplace_back(name, type == DT_DIR);
+        else
+            accept(entries, name, type == DT_DIR, filter);
     }
-    ::closedir(dir);
+    if (dir)
+        ::closedir(dir);
+    if (ignore) {
+        ignore->enterFolder(folder, listing);
+        for (const auto& [name, isFolder] : pending) {
+            if (!ignore->isIgnored(name.c_str(), int(name.size()), isFolder))
+                accept(entries, name.c_str(), isFolder, filter);
+        }
+    }
     return entries;
 }
 
 } // namespace
 
-FifFolderWalker::FifFolderWalker(const FifNameFilter& nameFilter, bool subFolders)
+FifFolderWalker::FifFolderWalker(const FifNameFilter& nameFilter, bool subFolders,
+                                 bool skip)
     : filter(nameFilter)
     , includeSubFolders(subFolders)
+    , skipIgnored(skip)
 {
 }
 
@@ -73,12 +101,17 @@ bool FifFolderWalker::walk(const QString& folder, const FileSink& take,
     };
     // A stack rather than recursion: trees may be nested thousands deep.
     std::vector<Level> levels;
+    // Its levels follow those of the walk: entered as listed, left as done.
+    const std::unique_ptr<FifIgnoreStack> ignore =
+            skipIgnored ? std::make_unique<FifIgnoreStack>(folder) : nullptr;
     levels.push_back(Level{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'),
-                           list(folder, filter, includeSubFolders), 0});
+                           list(folder, filter, includeSubFolders, ignore.get()), 0});
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.entries.size()) {
             levels.pop_back();
+            if (ignore)
+                ignore->leaveFolder();
             continue;
         }
         if (shouldStop())
@@ -90,7 +123,7 @@ bool FifFolderWalker::walk(const QString& folder, const FileSink& take,
                 return false;
             continue;
         }
-        std::vector<Entry> entries = list(path, filter, includeSubFolders);
+        std::vector<Entry> entries = list(path, filter, includeSubFolders, ignore.get());
         levels.push_back(Level{path + QLatin1Char('/'), std::move(entries), 0});
     }
     return true;

@@ -26,7 +26,9 @@ public:
     // Polled before each entry; true ends the walk.
     using StopPoll = std::function<bool()>;
 
-    FifFolderWalker(const FifNameFilter& filter, bool includeSubFolders);
+    // With `skipIgnored`, files and folders that Git ignores are passed
+    // over (see FifIgnoreStack).
+    FifFolderWalker(const FifNameFilter& filter, bool includeSubFolders, bool skipIgnored = false);
 
     // Walks `folder`, a path as QDir::path() gives it, which is itself
     // walked whatever its name; paths below it are `folder` + "/" + names.
@@ -36,6 +38,7 @@ public:
 private:
     const FifNameFilter& filter;
     const bool includeSubFolders;
+    const bool skipIgnored;
 };
 
 } // namespace Orba

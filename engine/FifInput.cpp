@@ -32,6 +32,7 @@ FifInput::FifInput(const QString& filterText)
     , matchType(QRegExp::FixedString)
     , includeSubFolders(true)
     , matchWord(false)
+    , skipIgnored(false)
 {
 }
 
@@ -118,6 +119,8 @@ QString FifInput::toString() const
         text += QObject::tr(", match word");
     if (includeSubFolders)
         text += QObject::tr(", include subfolders");
+    if (skipIgnored)
+        text += QObject::tr(", skip files ignored by Git");
     if (!where.isEmpty())
         text += QObject::tr(", in folders \"%1\"").arg(where);
     if (!filter.isEmpty())

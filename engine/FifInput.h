@@ -42,6 +42,8 @@ public:
     int matchType;     // QRegExp::PatternSyntax: FixedString, Wildcard or RegExp2
     bool includeSubFolders;
     bool matchWord;
+    // Files and folders that Git's ignore rules exclude are passed over.
+    bool skipIgnored;
 };
 
 } // namespace Orba

@@ -54,6 +54,7 @@ FifSettings::FifSettings()
     , filterKey(QStringLiteral("CurrentFilterKey"))
     , includeSubFolderKey(QStringLiteral("IncludeSubFolderKey"))
     , threadCountKey(QStringLiteral("ThreadCount"))
+    , skipIgnoredKey(QStringLiteral("SkipIgnored"))
 {
 }
 
@@ -72,6 +73,11 @@ QString FifSettings::getIncludeSubFolderKeyPath() const
 QString FifSettings::getThreadCountKeyPath() const
 {
     return keyPath(findInFilesGroup, threadCountKey);
+}
+
+QString FifSettings::getSkipIgnoredKeyPath() const
+{
+    return keyPath(findInFilesGroup, skipIgnoredKey);
 }
 
 QString FifSettings::getWhatString(Settings* settings) const
@@ -131,6 +137,8 @@ void FifSettings::readInput(Settings* settings, FifInput& input) const
         input.matchWord = flag;
     if (readBool(settings, getIncludeSubFolderKeyPath(), &flag))
         input.includeSubFolders = flag;
+    if (readBool(settings, getSkipIgnoredKeyPath(), &flag))
+        input.skipIgnored = flag;
     int type = 0;
     if (readInt(settings, getMatchTypeKeyPath(), &type)) {
         // The store keeps RegExp (0) where a request carries RegExp2; other
@@ -156,6 +164,7 @@ void FifSettings::writeInput(Settings* settings, const FifInput& input,
     if (!input.filter.isEmpty())
         store(settings, getFilterKeyPath(), input.filter);
     store(settings, getIncludeSubFolderKeyPath(), input.includeSubFolders);
+    store(settings, getSkipIgnoredKeyPath(), input.skipIgnored);
 }
 
 QString FifSettings::getFirstStringOfKey(Settings* settings, const QString& path) const

@@ -26,6 +26,7 @@ public:
     QString getFilterKeyPath() const;
     QString getIncludeSubFolderKeyPath() const;
     QString getThreadCountKeyPath() const;
+    QString getSkipIgnoredKeyPath() const;
 
     // The most recent entry of each history, or the stored filter; empty when
     // nothing usable is stored or there is no store.
@@ -61,6 +62,7 @@ public:
     QString filterKey;
     QString includeSubFolderKey;
     QString threadCountKey;
+    QString skipIgnoredKey;
 
 private:
     QString getFirstStringOfKey(Settings* settings, const QString& keyPath) const;

@@ -85,7 +85,7 @@ bool FifWorker::shouldStop() const
 
 void FifWorker::searchFolder(const QDir& folder)
 {
-    FifFolderWalker walker(*filter, input.includeSubFolders);
+    FifFolderWalker walker(*filter, input.includeSubFolders, input.skipIgnored);
     walker.walk(
         folder.path(), [this](const QString& path) { return pool->add(path); },
         [this] { return shouldStop(); });

@@ -177,6 +177,7 @@ void FifDialog::onStartClicked()
     request.where = form->where->currentText();
     request.filter = form->filter->currentText();
     request.includeSubFolders = form->includeSubDir->isChecked();
+    request.skipIgnored = form->skipIgnored->isChecked();
     // A job still busy with an earlier search refuses; nothing was started,
     // so nothing is stored and the dialog stays open.
     if (!job->start(request)) {
@@ -264,6 +265,7 @@ void FifDialog::showOptions(const FifInput& input)
         form->regexp->setChecked(true);
     form->matchWord->setCheckState(checkState(input.matchWord));
     form->includeSubDir->setCheckState(checkState(input.includeSubFolders));
+    form->skipIgnored->setCheckState(checkState(input.skipIgnored));
 }
 
 void FifDialog::showHistory(QComboBox& box, const QStringList& entries)

@@ -52,12 +52,14 @@ private slots:
         FifJob* job = FifManager::getInstance(&window)->getJob(0);
         FifTest::watch(job->getHitsModel());
         FifTest::EndWatcher end(job);
+        bool skipsIgnored = false; // on from the first start
         auto answered = FifTest::answer<QDialog>([&](QDialog* dialog) { // the find dialog
+            skipsIgnored = dialog->findChild<QCheckBox*>("skipIgnored")->isChecked();
             dialog->findChild<QComboBox*>("what")->setEditText("needle"); // in the folder offered
             dialog->findChild<QPushButton*>("start")->click();
         });
         window.getFindAction()->trigger();
-        QVERIFY(*answered && end.wait());
+        QVERIFY(*answered && end.wait() && skipsIgnored);
         auto* view = qobject_cast<FifHitsView*>(window.getResultsDock(0)->widget());
         QTRY_COMPARE(view->getStatusLabel()->text(),
                      QString("Found 3 line(s) in 2 file(s) out of 3 file(s)"));

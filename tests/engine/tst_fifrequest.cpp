@@ -63,6 +63,9 @@ private slots:
         in = FifTest::request("a|%1", "%2", QRegExp::RegExp2);
         in.includeSubFolders = false;
         QTest::newRow("regexp, %") << in << "Find regular expression \"a|%1\", in folders \"%2\", in file type \"*\"";
+        in.skipIgnored = true;
+        QTest::newRow("regexp, skip ignored") << in << "Find regular expression \"a|%1\", skip files ignored by Git, "
+                                                       "in folders \"%2\", in file type \"*\"";
         in = FifTest::request("a*", "", QRegExp::Wildcard);
         in.filter.clear();
         QTest::newRow("wildcard, no folder or pattern") << in << "Find wildcard \"a*\", include subfolders";

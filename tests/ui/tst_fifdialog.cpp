@@ -79,10 +79,10 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("flags"); // c: match case, w: whole word, s: subfolders
+        QTest::addColumn<QString>("flags"); // c: match case, w: whole word, s: subfolders, g: skip ignored
         QTest::addColumn<QString>("filter");
         QTest::newRow("literal") << "a(" << int(QRegExp::FixedString) << "s" << "*.txt";
-        QTest::newRow("wildcard, case") << "al?ha" << int(QRegExp::Wildcard) << "c" << "*.log";
+        QTest::newRow("wildcard, case, skip ignored") << "al?ha" << int(QRegExp::Wildcard) << "cg" << "*.log";
         QTest::newRow("regexp, word, no filter") << "alph[a]" << int(QRegExp::RegExp2) << "ws" << "";
         QTest::newRow("the latest again, blanks") << "  " << int(QRegExp::FixedString) << "cws" << "*";
     }
@@ -95,6 +95,7 @@ private slots:
         QFETCH(QString, filter);
         auto request = FifTest::request(what, tree.path(), type, flags.contains('c'), flags.contains('w'));
         request.includeSubFolders = flags.contains('s'); request.filter = filter;
+        request.skipIgnored = flags.contains('g');
         const auto find = [this](FifDialog& dialog) {
             FifTest::EndWatcher end(job);
             part(dialog, "start")->click();
