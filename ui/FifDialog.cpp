@@ -177,6 +177,12 @@ void FifDialog::onStartClicked()
     request.where = form->where->currentText();
     request.filter = form->filter->currentText();
     request.includeSubFolders = form->includeSubDir->isChecked();
+    // A folder that cannot be searched is told now rather than found empty.
+    if (!request.checkFolders(&title, &message)) {
+        QMessageBox::critical(this, title, message, QMessageBox::Ok, QMessageBox::NoButton);
+        form->where->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // A job still busy with an earlier search refuses; nothing was started,
     // so nothing is stored and the dialog stays open.
     if (!job->start(request)) {
