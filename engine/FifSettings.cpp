@@ -54,6 +54,7 @@ FifSettings::FifSettings()
     , filterKey(QStringLiteral("CurrentFilterKey"))
     , includeSubFolderKey(QStringLiteral("IncludeSubFolderKey"))
     , threadCountKey(QStringLiteral("ThreadCount"))
+    , groupByFileKey(QStringLiteral("GroupByFile"))
 {
 }
 
@@ -72,6 +73,11 @@ QString FifSettings::getIncludeSubFolderKeyPath() const
 QString FifSettings::getThreadCountKeyPath() const
 {
     return keyPath(findInFilesGroup, threadCountKey);
+}
+
+QString FifSettings::getGroupByFileKeyPath() const
+{
+    return keyPath(findInFilesGroup, groupByFileKey);
 }
 
 QString FifSettings::getWhatString(Settings* settings) const
@@ -108,6 +114,20 @@ int FifSettings::getThreadCount(Settings* settings) const
     if (settings)
         readInt(settings, getThreadCountKeyPath(), &count);
     return count;
+}
+
+bool FifSettings::getGroupByFile(Settings* settings, bool fallback) const
+{
+    bool grouped = fallback;
+    if (settings)
+        readBool(settings, getGroupByFileKeyPath(), &grouped);
+    return grouped;
+}
+
+void FifSettings::setGroupByFile(Settings* settings, bool grouped) const
+{
+    if (settings)
+        store(settings, getGroupByFileKeyPath(), grouped);
 }
 
 void FifSettings::readInput(Settings* settings, FifInput& input) const
