@@ -47,6 +47,7 @@ private slots:
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         QVERIFY(FifTest::write(dir.path(), "a.txt", crlf) && FifTest::write(dir.path(), "d", "-"));
         QVERIFY(FifTest::write(dir.path(), "sub/c.txt", utf16(u"x\r\nab needle\r\n")));
+        QVERIFY(FindInFilesWindow::installTranslations()); // English plurals
         FindInFilesWindow window(dir.path());
         window.show();
         FifJob* job = FifManager::getInstance(&window)->getJob(0);
@@ -59,8 +60,8 @@ private slots:
         window.getFindAction()->trigger();
         QVERIFY(*answered && end.wait());
         auto* view = qobject_cast<FifHitsView*>(window.getResultsDock(0)->widget());
-        QTRY_COMPARE(view->getStatusLabel()->text(),
-                     QString("Found 3 line(s) in 2 file(s) out of 3 file(s)"));
+        QTRY_COMPARE(view->getStatusLabel()->text(), QString("Found 3 lines in 2 files out of 3 files"));
+        QVERIFY(view->isGroupedByFile()); // the application's default
         // Each hit in turn through the shared next action, each file read once.
         FileViewer* viewer = window.getViewer();
         QSignalSpy opened(viewer, &FileViewer::fileOpened);
@@ -79,7 +80,7 @@ private slots:
         const QString before = onScreen(viewer) + viewer->toPlainText();
         const QString gone = QDir(dir.path()).absoluteFilePath(hits.first().file);
         QVERIFY(QFile::remove(gone));
-        emit tree->activated(tree->model()->index(0, 0));
+        emit tree->activated(tree->model()->index(0, 0, tree->model()->index(0, 0))); // its first hit
         QCOMPARE(window.statusBar()->currentMessage(),
                  QDir::toNativeSeparators(gone) + " no longer exists.");
         QCOMPARE(onScreen(viewer) + viewer->toPlainText(), before);
