@@ -87,17 +87,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     saveAction = makeAction(this, "save-fifhits", "gui-orba-file-save", tr("Save As..."),
                             tr("Save Results As a Text File"), false);
     connect(findInFilesAction, &QAction::triggered, this, &FifHitsView::onFifAction);
-    groupAction = makeAction(this, "group-fifhits-by-file", "gui-orba-group-by-file",
-                             tr("Group by File"), tr("Show the Results Grouped by File"), true);
-    groupAction->setCheckable(true);
-    copyAction = makeAction(this, "copy-fifhit", "gui-orba-copy", tr("Copy"),
-                            tr("Copy the Row as Saved"), true);
-    copyPathAction = makeAction(this, "copy-fifhit-path", "gui-orba-copy-path", tr("Copy Path"),
-                                tr("Copy the Path of the Row's File"), true);
-    connect(copyAction, &QAction::triggered, this, &FifHitsView::copyRows);
-    connect(copyPathAction, &QAction::triggered, this, [this] {
-        QGuiApplication::clipboard()->setText(getCurrentFilePath());
-    });
+    createRowCommands();
 
     vboxLayout = new QVBoxLayout(this);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
@@ -126,18 +116,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     statusLabel->setMinimumWidth(25);
     statusLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(statusLabel);
-
-    // A place of its own, so that the counts and notes stay in view beside
-    // a long status.
-    noteLabel = new QLabel(toolBar);
-    noteLabel->setObjectName(QStringLiteral("noteLabel"));
-    noteLabel->setFrameShadow(QFrame::Sunken);
-    noteLabel->setFrameShape(QFrame::Panel);
-    noteAction = toolBar->addWidget(noteLabel);
-    noteAction->setVisible(false);
-    progressTimer = new QTimer(this);
-    progressTimer->setInterval(progressIntervalMs);
-    connect(progressTimer, &QTimer::timeout, this, &FifHitsView::showProgress);
+    createNoteLabel();
 
     chaseWidget = new ChaseWidget(toolBar, QPixmap(), false);
     chaseWidget->setMinimumSize(chaseWidget->sizeHint());
@@ -155,20 +134,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     // Enter and a double-click on a file row open or close it, once.
     treeView->setExpandsOnDoubleClick(false);
     vboxLayout->addWidget(treeView);
-
-    groupedModel = new FifGroupedHitsModel(this);
-    // Files are shown open as they come; a reset closes every row.
-    connect(groupedModel, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) {
-                for (int row = first; !parent.isValid() && row <= last; ++row)
-                    treeView->expand(groupedModel->index(row, 0));
-            });
-    connect(groupedModel, &QAbstractItemModel::modelReset, treeView, &QTreeView::expandAll);
-    groupAction->setChecked(FifSettings().getGroupByFile(settingsStore(), false));
-    connect(groupAction, &QAction::toggled, this, [this](bool grouped) {
-        FifSettings().setGroupByFile(settingsStore(), grouped);
-        showModel();
-    });
+    createGrouping();
 
     connect(saveAction, &QAction::triggered, this, &FifHitsView::saveAs);
     connect(nextCommand.own, &QAction::triggered, this, &FifHitsView::next);
@@ -183,6 +149,53 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     HelpManager::getInstance()->setHelpForWidget(
         this, String::convert(ApplicationBase::getHelpFileName()),
         String::convert(QStringLiteral("find-in-files-results")));
+}
+
+void FifHitsView::createRowCommands()
+{
+    groupAction = makeAction(this, "group-fifhits-by-file", "gui-orba-group-by-file",
+                             tr("Group by File"), tr("Show the Results Grouped by File"), true);
+    groupAction->setCheckable(true);
+    copyAction = makeAction(this, "copy-fifhit", "gui-orba-copy", tr("Copy"),
+                            tr("Copy the Row as Saved"), true);
+    copyPathAction = makeAction(this, "copy-fifhit-path", "gui-orba-copy-path", tr("Copy Path"),
+                                tr("Copy the Path of the Row's File"), true);
+    connect(copyAction, &QAction::triggered, this, &FifHitsView::copyRows);
+    connect(copyPathAction, &QAction::triggered, this, [this] {
+        QGuiApplication::clipboard()->setText(getCurrentFilePath());
+    });
+}
+
+void FifHitsView::createNoteLabel()
+{
+    // A place of its own, so that the counts and notes stay in view beside
+    // a long status.
+    noteLabel = new QLabel(toolBar);
+    noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel->setFrameShadow(QFrame::Sunken);
+    noteLabel->setFrameShape(QFrame::Panel);
+    noteAction = toolBar->addWidget(noteLabel);
+    noteAction->setVisible(false);
+    progressTimer = new QTimer(this);
+    progressTimer->setInterval(progressIntervalMs);
+    connect(progressTimer, &QTimer::timeout, this, &FifHitsView::showProgress);
+}
+
+void FifHitsView::createGrouping()
+{
+    groupedModel = new FifGroupedHitsModel(this);
+    // Files are shown open as they come; a reset closes every row.
+    connect(groupedModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (int row = first; !parent.isValid() && row <= last; ++row)
+                    treeView->expand(groupedModel->index(row, 0));
+            });
+    connect(groupedModel, &QAbstractItemModel::modelReset, treeView, &QTreeView::expandAll);
+    groupAction->setChecked(FifSettings().getGroupByFile(settingsStore(), false));
+    connect(groupAction, &QAction::toggled, this, [this](bool grouped) {
+        FifSettings().setGroupByFile(settingsStore(), grouped);
+        showModel();
+    });
 }
 
 FifHitsView::~FifHitsView()

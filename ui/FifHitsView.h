@@ -89,6 +89,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Parts of the construction: the commands on rows, the note beside the
+    // status, the grouped presentation.
+    void createRowCommands();
+    void createNoteLabel();
+    void createGrouping();
     void nextOrPrevious(bool forward);
     // Stepping counts hits in the order of the job's model, whichever
     // presentation is shown: the number of hits shown, a row's place in

@@ -251,8 +251,15 @@ private slots:
         QVERIFY(!f.tree()->isExpanded(f.index(1)));
         QTest::keyClick(f.tree(), Qt::Key_Return);
         QVERIFY(f.tree()->isExpanded(f.index(1)) && showing.size() == order.size());
+        QTest::mouseDClick(f.dock.windowHandle(), Qt::LeftButton, {},
+                           f.tree()->viewport()->mapTo(&f.dock, f.tree()->visualRect(f.index(1)).center()));
+        QVERIFY(!f.tree()->isExpanded(f.index(1)) && showing.size() == order.size());
         f.action("show-current-fifhit")->trigger();
         QCOMPARE(showing.constLast().at(0).value<FifHit>().toString(), hits.at(2).toString());
+        f.action("copy-fifhit")->trigger(); // the row as saved, and its file's path
+        QCOMPARE(QGuiApplication::clipboard()->text(), hits.at(2).toString());
+        f.action("copy-fifhit-path")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(QFileInfo(hits.at(2).file).canonicalFilePath()));
 
         f.view->setGroupedByFile(false);
         QVERIFY(!FifSettings().getGroupByFile(settings, true) && f.tree()->model() == f.job->getHitsModel());
