@@ -136,17 +136,24 @@ private slots:
         QDesktopServices::setUrlHandler("file", this, "open");
         QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
         window.findChild<QMenu*>("fileMenu")->actions().at(0)->trigger();
-        QTimer::singleShot(100, viewer, [] { // in the viewer's context menu
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            for (QAction* action : menu->actions())
-                if (action->objectName() == "openInEditor")
-                    action->trigger();
-            menu->close();
-        });
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), viewer->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(viewer->viewport(), &menuEvent);
+        const auto choose = [](QWidget* widget, const char* name) { // in the widget's context menu
+            QTimer::singleShot(100, widget, [name] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == name)
+                        action->trigger();
+                menu->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(widget, &menuEvent);
+        };
+        choose(viewer->viewport(), "openInEditor");
+        auto* results = qobject_cast<FifHitsView*>(window.getResultsDock(0)->widget()); // and a result's
+        auto* tree = results->findChild<QTreeView*>();
+        tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+        choose(results, "openRowInEditor");
         QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(opened, QList<QUrl>(3, QUrl::fromLocalFile(viewer->getFilePath())));
+        QCOMPARE(opened, QList<QUrl>(4, QUrl::fromLocalFile(viewer->getFilePath())));
         window.findChild<QToolBar*>("mainToolBar")->actions().constLast()->trigger(); // Copy Path
         QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(viewer->getFilePath()));
         QVERIFY(FifTest::write(dir.path(), "f.txt", "needle\n"));

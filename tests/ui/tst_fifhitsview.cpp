@@ -208,7 +208,7 @@ private slots:
     // Escape stops a search, which says so beside its counts; the counts so far show meanwhile.
     void groupedByFile()
     {
-        Fixture f(5, 2, 2);
+        Fixture f(30, 2, 2);
         Settings* settings = ApplicationBase::getInstance()->getSettings();
         f.view->setGroupedByFile(true);
         QAbstractItemModel* grouped = f.tree()->model();
@@ -261,6 +261,13 @@ private slots:
         f.action("copy-fifhit-path")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(QFileInfo(hits.at(2).file).canonicalFilePath()));
 
+        FifHitsModel* model = f.job->getHitsModel(); // a placeholder row joins its file once written
+        QVERIFY(model->insertRows(hits.size(), 1) && f.index(grouped->rowCount() - 1).data().toString().endsWith(" (2)"));
+        QVERIFY(model->setData(model->index(hits.size()), QVariant::fromValue(hits.constLast()), Qt::EditRole));
+        QVERIFY(f.index(grouped->rowCount() - 1).data().toString().endsWith(" (3)"));
+        f.action("clear-fifresults")->trigger();
+        QCOMPARE(grouped->rowCount(), 0);
+
         f.view->setGroupedByFile(false);
         QVERIFY(!FifSettings().getGroupByFile(settings, true) && f.tree()->model() == f.job->getHitsModel());
         const auto hold = holdUntilStopped(f.job);
@@ -296,15 +303,21 @@ private slots:
         QVERIFY(f.ready && FifTest::write(f.dir.path(), "a.txt", bytes) && FifTest::run(f.job, request));
         QRegExp rx = request.getRegExp();
         const QList<FifHit> hits = FifTest::hits(f.job->getHitsModel());
-        QVERIFY(!hits.isEmpty() && hits.size() == FifReference::matches(bytes, rx).size());
+        auto* delegate = qobject_cast<FifHitDelegate*>(f.tree()->itemDelegate());
+        QVERIFY(delegate && !hits.isEmpty() && hits.size() == FifReference::matches(bytes, rx).size());
         for (int row = 0; row < hits.size(); ++row) {
             const QString& text = hits.at(row).text;
-            QStringList marked, expected;
+            QStringList marked, expected, painted, caps;
             for (const FifHitDelegate::Range& range : FifHitDelegate::matchRanges(f.index(row)))
                 marked << QString("%1@%2").arg(text.mid(range.start, range.length)).arg(range.start);
             for (int at = 0; (at = rx.indexIn(text, at)) >= 0; at += qMax(1, rx.matchedLength()))
-                expected << QString("%1@%2").arg(rx.cap(0)).arg(at);
+                expected << QString("%1@%2").arg(caps.emplace_back(rx.cap(0))).arg(at);
             QCOMPARE(marked, expected);
+            // Painted with room to spare, leading blanks dropped, on the same characters.
+            const auto shown = delegate->shownText("", hits.at(row), f.tree()->fontMetrics(), 100000);
+            for (const FifHitDelegate::Range& range : shown.matches)
+                painted << shown.text.mid(range.start, range.length);
+            QVERIFY(painted == caps && !shown.text.at(0).isSpace());
         }
     }
 
