@@ -53,6 +53,61 @@ int stepOn(const QString& text, int at)
     return at + 1 < text.size() && text.at(at).isHighSurrogate() ? 2 : 1;
 }
 
+// The part of a line wider than `room` that is shown: the characters
+// [from, end), elided at the end when they are not the last (`text`); an
+// ellipsis goes before them when `from` is not 0.
+struct Window
+{
+    int from;
+    int end;
+    QString text;
+};
+
+Window windowOf(const QString& body, int matchStart, int matchEnd, const QFontMetrics& metrics,
+                int room)
+{
+    const int ellipsisWidth = metrics.horizontalAdvance(QChar(0x2026));
+    // A third of the room before the first match, the rest after it.
+    int from = matchStart;
+    for (int used = ellipsisWidth; from > 0;) {
+        const int step = stepBack(body, from);
+        used += metrics.horizontalAdvance(body.mid(from - step, step));
+        if (used > room / 3)
+            break;
+        from -= step;
+    }
+    int to = from;
+    int used = 0;
+    for (; to < body.size() && used <= room - ellipsisWidth;) {
+        const int step = stepOn(body, to);
+        used += metrics.horizontalAdvance(body.mid(to, step));
+        to += step;
+    }
+    // With the line's end in view, the room left shows more before.
+    while (to >= body.size() && from > 0) {
+        const int step = stepBack(body, from);
+        used += metrics.horizontalAdvance(body.mid(from - step, step));
+        if (used > room - ellipsisWidth)
+            break;
+        from -= step;
+    }
+    // Measured a character at a time, the text may come out wider than
+    // shown whole: while its end cuts into the first match, start later.
+    Window window{from, to, QString()};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const QString piece = body.mid(window.from, to - window.from + 2);
+        window.text = metrics.elidedText(piece, Qt::ElideRight,
+                                         room - (window.from > 0 ? ellipsisWidth : 0));
+        window.end = window.from + int(window.text == piece ? piece.size() : window.text.size() - 1);
+        if (window.end >= matchEnd || window.from >= matchStart)
+            break;
+        window.from = qMin(matchStart, window.from + matchEnd - window.end + 1);
+        if (window.from < body.size() && body.at(window.from).isLowSurrogate())
+            ++window.from;
+    }
+    return window;
+}
+
 } // namespace
 
 FifHitDelegate::FifHitDelegate(QObject* parent)
@@ -113,38 +168,21 @@ FifHitDelegate::Shown FifHitDelegate::shownText(const QString& prefix, const Fif
     if (metrics.horizontalAdvance(prefix) > width / 2)
         shown.text = metrics.elidedText(prefix, Qt::ElideMiddle, width / 2);
     const int room = width - metrics.horizontalAdvance(shown.text);
-    const QChar ellipsis(0x2026);
-    const int ellipsisWidth = metrics.horizontalAdvance(ellipsis);
 
     // The window [from, end) of `body`, shown from `bodyAt` of the text.
     int from = 0;
     int end = int(body.size());
     int bodyAt = int(shown.text.size());
     if (body.size() > measuredLength || metrics.horizontalAdvance(body) > room) {
-        // A third of the room before the first match, the rest after it.
-        from = place(hit.column);
-        for (int used = ellipsisWidth; from > 0;) {
-            const int step = stepBack(body, from);
-            used += metrics.horizontalAdvance(body.mid(from - step, step));
-            if (used > room / 3)
-                break;
-            from -= step;
-        }
-        const int tailRoom = room - (from > 0 ? ellipsisWidth : 0);
-        int to = from;
-        for (int used = 0; to < body.size() && used <= tailRoom;) {
-            const int step = stepOn(body, to);
-            used += metrics.horizontalAdvance(body.mid(to, step));
-            to += step;
-        }
-        const QString piece = body.mid(from, to - from + 2);
-        const QString tail = metrics.elidedText(piece, Qt::ElideRight, tailRoom);
-        end = from + int(tail == piece ? piece.size() : tail.size() - 1);
+        const Window window = windowOf(body, place(hit.column), place(hit.column + hit.length),
+                                       metrics, room);
+        from = window.from;
+        end = window.end;
         if (from > 0) {
-            shown.text += ellipsis;
+            shown.text += QChar(0x2026);
             ++bodyAt;
         }
-        shown.text += tail;
+        shown.text += window.text;
     } else {
         shown.text += body;
     }

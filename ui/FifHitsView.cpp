@@ -533,6 +533,8 @@ void FifHitsView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(copyAction);
     menu.addAction(copyPathAction);
     for (QAction* action : qAsConst(hostMenuActions)) {
+        if (!action) // gone since it was added
+            continue;
         action->setEnabled(onRow);
         menu.addAction(action);
     }

@@ -130,7 +130,7 @@ private:
     QAction* groupAction = nullptr;
     QAction* copyAction = nullptr;
     QAction* copyPathAction = nullptr;
-    QList<QAction*> hostMenuActions;
+    QList<QPointer<QAction>> hostMenuActions;
     QAction* findInFilesAction = nullptr;
     QAction* showCurrentAction = nullptr;
     QAction* clearAction = nullptr;

@@ -321,8 +321,8 @@ private slots:
         }
     }
 
-    // A row wider than the view shows its match, painted in the match colour, selected or not:
-    // after tab-separated columns and far into a 10,000-character line.
+    // A row wider than the view shows its match, painted in the match colour, selected or
+    // not: after tab-separated columns, far into a 10,000-character line, near a long line's end.
     void matchInView_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -331,6 +331,7 @@ private slots:
             columns += "column" + QByteArray::number(i) + "\t";
         QTest::newRow("tab-separated") << columns + "Copenhagen\tend";
         QTest::newRow("10,000 characters") << QByteArray(9000, 'x') + "Copenhagen" + QByteArray(990, 'y');
+        QTest::newRow("near the end") << "\t  " + QByteArray(3000, 'x') + "😀 Copenhagen.";
     }
     void matchInView()
     {
@@ -353,7 +354,7 @@ private slots:
                     (first < 0 ? first : last) = x;
             }
             QVERIFY2(first > cell.left() && last < cell.right() - 2, qPrintable(QString("%1..%2").arg(first).arg(last)));
-            QVERIFY(qAbs(last - first + 1 - f.tree()->fontMetrics().horizontalAdvance("Copenhagen")) <= 2);
+            QVERIFY2(qAbs(last - first + 1 - f.tree()->fontMetrics().horizontalAdvance("Copenhagen")) <= 2, qPrintable(QString("%1..%2 %3").arg(first).arg(last).arg(int(command))));
         }
     }
 };
