@@ -194,7 +194,18 @@ void FifHitsView::createGrouping()
     groupAction->setChecked(FifSettings().getGroupByFile(settingsStore(), false));
     connect(groupAction, &QAction::toggled, this, [this](bool grouped) {
         FifSettings().setGroupByFile(settingsStore(), grouped);
+        // The hit chosen stays chosen in the other presentation.
+        const QModelIndex current = treeView->currentIndex();
+        const bool chosen = current.isValid() && !groupedModel->isFileRow(current)
+                            && treeView->selectionModel()->isSelected(current);
+        const int order = chosen ? orderOf(current, true) : -1;
         showModel();
+        const QModelIndex index = indexOfOrder(order);
+        if (index.isValid()) {
+            treeView->expand(index.parent());
+            treeView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+            treeView->setCurrentIndex(index);
+        }
     });
 }
 

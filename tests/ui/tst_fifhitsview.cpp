@@ -260,6 +260,10 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), hits.at(2).toString());
         f.action("copy-fifhit-path")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(QFileInfo(hits.at(2).file).canonicalFilePath()));
+        f.view->setGroupedByFile(false); // the hit chosen stays chosen
+        QVERIFY(f.tree()->currentIndex() == f.index(2) && f.tree()->selectionModel()->isSelected(f.index(2)));
+        f.view->setGroupedByFile(true);
+        QVERIFY(f.tree()->currentIndex().data(Qt::UserRole).value<FifHit>().toString() == hits.at(2).toString());
 
         FifHitsModel* model = f.job->getHitsModel(); // a placeholder row joins its file once written
         QVERIFY(model->insertRows(hits.size(), 1) && f.index(grouped->rowCount() - 1).data().toString().endsWith(" (2)"));
