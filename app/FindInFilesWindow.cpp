@@ -15,7 +15,9 @@
 #include "ImageManager.h"
 #include "Settings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -23,6 +25,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTranslator>
+#include <QUrl>
 
 using namespace Gui::Orba;
 
@@ -65,6 +69,18 @@ FindInFilesWindow::~FindInFilesWindow()
         if (dock)
             disconnect(dock, nullptr, this, nullptr);
     }
+}
+
+bool FindInFilesWindow::installTranslations()
+{
+    auto* translator = new QTranslator(qApp);
+    const QString folder = QStringLiteral(":/i18n");
+    const QString name = QStringLiteral("findinfiles");
+    if (translator->load(QLocale(), name, QStringLiteral("_"), folder)
+        || translator->load(name + QStringLiteral("_en"), folder))
+        return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
 }
 
 FileViewer* FindInFilesWindow::getViewer() const
@@ -162,21 +178,34 @@ void FindInFilesWindow::createDocks()
 {
     // The searches of both docks scan with the threads the settings name.
     ApplicationBase* application = ApplicationBase::getInstance();
-    const int threads = FifSettings().getThreadCount(application ? application->getSettings() : nullptr);
+    Settings* settings = application ? application->getSettings() : nullptr;
+    const int threads = FifSettings().getThreadCount(settings);
     // Searches skip what Git ignores until the user unchecks it.
     const QString skipIgnored = FifSettings().getSkipIgnoredKeyPath();
-    if (Settings* settings = application ? application->getSettings() : nullptr) {
-        if (settings->getValue(skipIgnored, QVariant()).isNull())
-            settings->setValue(skipIgnored, true);
-    }
+    if (settings && settings->getValue(skipIgnored, QVariant()).isNull())
+        settings->setValue(skipIgnored, true);
     FifManager* manager = FifManager::getInstance(this);
     for (int i = 0; i < 2; ++i) {
         manager->getJob(i)->setThreadCount(threads);
         auto* dock = new FifResultsDockWidget(this);
         docks[i] = dock;
         dock->linkSharedActions(nextAction, previousAction, stopAction);
-        if (auto* view = qobject_cast<FifHitsView*>(dock->widget()))
+        if (auto* view = qobject_cast<FifHitsView*>(dock->widget())) {
             connect(view, &FifHitsView::showHit, this, &FindInFilesWindow::showHit);
+            // The application shows results grouped by file unless the user
+            // chose otherwise.
+            view->setGroupedByFile(FifSettings().getGroupByFile(settings, true));
+            auto* openInEditor = new QAction(viewer->getOpenInEditorAction()->icon(),
+                                             tr("Open in Editor"), view);
+            openInEditor->setObjectName(QStringLiteral("openRowInEditor"));
+            connect(openInEditor, &QAction::triggered, this, [this, view] {
+                const QString path = view->getCurrentFilePath();
+                if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+                    statusBar()->showMessage(tr("No application opens %1.").arg(path),
+                                             messageTimeoutMs);
+            });
+            view->addContextMenuAction(openInEditor);
+        }
         // The find command depends on the first dock; re-check it once a
         // dock has gone.
         connect(dock, &QObject::destroyed, this, &FindInFilesWindow::updateFindAction,

@@ -37,6 +37,11 @@ public:
                                QWidget* parent = nullptr);
     ~FindInFilesWindow() override;
 
+    // Installs the English plurals of the library's counts ("1 file",
+    // "2 files"), or the translation of the user's language where there is
+    // one; false when none could be loaded.
+    static bool installTranslations();
+
     FileViewer* getViewer() const;
     Gui::Orba::FifAction* getFindAction() const;
     Gui::Orba::ShowNextFifHitAction* getNextAction() const;

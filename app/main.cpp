@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     }
 
     Gui::Orba::ApplicationBase app(argc, argv);
+    FindInFilesWindow::installTranslations();
     QCommandLineParser parser;
     describe(parser);
     parser.process(app);

@@ -2,11 +2,11 @@
 # Takes docs/screenshot.png: builds findinfiles, runs it on a virtual X
 # display (Xvfb) in a small sample project that it writes, searches it the
 # way a user would (Ctrl+Shift+F, a word, Enter, Ctrl+F8) and photographs the
-# main window: the results with their matches highlighted, and the viewer
-# with its line numbers and the matches on the lines in view. The sample lies
-# in a fixed folder, so that the picture names no folder of the machine it
-# was taken on; the settings folder is a throw-away one, so the user's
-# settings stay as they are. Usage: docs/screenshot.sh [OUTPUT.png]
+# main window: the results grouped by file (the application's default) with
+# every match marked, and the viewer with its line numbers and the matches on
+# the lines in view. The sample lies in a fixed folder, so that the picture
+# names no folder of the machine it was taken on; the settings folder is a
+# throw-away one, so the user's settings stay as they are. Usage: docs/screenshot.sh [OUTPUT.png]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"

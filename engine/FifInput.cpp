@@ -3,6 +3,11 @@
 #include "FifSettings.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 
 namespace Gui {
 namespace Orba {
@@ -21,6 +26,17 @@ QString wildcardToRegExp(const QString& pattern)
 QString wordBounded(const QString& pattern)
 {
     return QLatin1String("\\b(") + pattern + QLatin1String(")\\b");
+}
+
+// Why `folder` cannot be read as a folder, in the system's words; empty
+// when it can.
+QString folderProblem(const QString& folder)
+{
+    DIR* opened = opendir(QFile::encodeName(folder).constData());
+    if (!opened)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    closedir(opened);
+    return QString();
 }
 
 } // namespace
@@ -60,6 +76,35 @@ bool FifInput::check(QString* title, QString* message) const
         return false;
     }
     return true;
+}
+
+bool FifInput::checkFolders(QString* title, QString* message) const
+{
+    for (const QString& folder : getFolders()) {
+        const QString problem = folderProblem(folder);
+        if (!problem.isEmpty()) {
+            *title = QObject::tr("Bad Folder");
+            *message = QObject::tr("%1: \"%2\"").arg(problem, QDir::toNativeSeparators(folder));
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList FifInput::getFolders() const
+{
+    QStringList folders;
+    for (const QString& part : where.split(QObject::tr(";"), Qt::SkipEmptyParts)) {
+        if (part == QObject::tr("Current Directory"))
+            folders << QDir::currentPath();
+        else if (part == QObject::tr("Home Directory"))
+            folders << QDir::homePath();
+        else if (part == QObject::tr("Root Directory"))
+            folders << QDir::rootPath();
+        else
+            folders << part;
+    }
+    return folders;
 }
 
 QRegExp FifInput::getRegExp() const

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QtCore5Compat/QRegExp>
 
 namespace Gui {
@@ -28,6 +29,13 @@ public:
     // the title ("Empty Expression" or "Bad Expression") and the message
     // that the find dialog and `fif` show.
     bool check(QString* title, QString* message) const;
+    // Whether every folder of `where` can be searched now; if not, the title
+    // ("Bad Folder") and a message naming the first such folder and the
+    // system's reason.
+    bool checkFolders(QString* title, QString* message) const;
+    // The folders of `where`, the names of the usual places ("Current
+    // Directory", ...) replaced by their paths.
+    QStringList getFolders() const;
     // The expression every line is matched against.
     QRegExp getRegExp() const;
     // One line describing the request, empty when `what` is.

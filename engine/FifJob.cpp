@@ -46,6 +46,7 @@ bool FifJob::start(const FifInput& request)
     outbox->deliverAll();
 
     input = request;
+    stopAsked = false;
     FifHitsModel* model = getHitsModel();
     const int rows = model->rowCount(QModelIndex());
     if (rows > 0)
@@ -90,7 +91,13 @@ int FifJob::getThreadCount() const
 
 void FifJob::stop()
 {
+    stopAsked = true;
     setShouldStop(true);
+}
+
+bool FifJob::wasStopped() const
+{
+    return stopAsked;
 }
 
 int FifJob::getReadFileCount() const

@@ -44,6 +44,10 @@ public:
 
     bool shouldStop() const;
     void setShouldStop(bool stop);
+    // Whether stop() was called since the last start: the results are then
+    // partial. Unlike the stop flag, which the search clears as it ends, this
+    // lasts until the next start.
+    bool wasStopped() const;
 
     // The threads that scan files in the next search; 0 or less means one
     // per core. The getter gives the number that will be used (at least 1).
@@ -102,6 +106,7 @@ private:
     int fileHitCount = 0;
     int threadCount = 0;
     std::atomic<bool> stopFlag{false};
+    std::atomic<bool> stopAsked{false};
 };
 
 } // namespace Orba

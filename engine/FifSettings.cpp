@@ -55,6 +55,7 @@ FifSettings::FifSettings()
     , includeSubFolderKey(QStringLiteral("IncludeSubFolderKey"))
     , threadCountKey(QStringLiteral("ThreadCount"))
     , skipIgnoredKey(QStringLiteral("SkipIgnored"))
+    , groupByFileKey(QStringLiteral("GroupByFile"))
 {
 }
 
@@ -78,6 +79,11 @@ QString FifSettings::getThreadCountKeyPath() const
 QString FifSettings::getSkipIgnoredKeyPath() const
 {
     return keyPath(findInFilesGroup, skipIgnoredKey);
+}
+
+QString FifSettings::getGroupByFileKeyPath() const
+{
+    return keyPath(findInFilesGroup, groupByFileKey);
 }
 
 QString FifSettings::getWhatString(Settings* settings) const
@@ -114,6 +120,20 @@ int FifSettings::getThreadCount(Settings* settings) const
     if (settings)
         readInt(settings, getThreadCountKeyPath(), &count);
     return count;
+}
+
+bool FifSettings::getGroupByFile(Settings* settings, bool fallback) const
+{
+    bool grouped = fallback;
+    if (settings)
+        readBool(settings, getGroupByFileKeyPath(), &grouped);
+    return grouped;
+}
+
+void FifSettings::setGroupByFile(Settings* settings, bool grouped) const
+{
+    if (settings)
+        store(settings, getGroupByFileKeyPath(), grouped);
 }
 
 void FifSettings::readInput(Settings* settings, FifInput& input) const

@@ -27,6 +27,7 @@ public:
     QString getIncludeSubFolderKeyPath() const;
     QString getThreadCountKeyPath() const;
     QString getSkipIgnoredKeyPath() const;
+    QString getGroupByFileKeyPath() const;
 
     // The most recent entry of each history, or the stored filter; empty when
     // nothing usable is stored or there is no store.
@@ -40,6 +41,10 @@ public:
     // FifJob::setThreadCount); 0, one per core, when none is stored or the
     // value is no number.
     int getThreadCount(Settings* settings) const;
+    // Whether the results are shown grouped by file; `fallback` when nothing
+    // usable is stored or there is no store.
+    bool getGroupByFile(Settings* settings, bool fallback) const;
+    void setGroupByFile(Settings* settings, bool grouped) const;
 
     // The stored search over `input`: the most recent text and folders, the
     // filter and the options. A value counts only when it is stored and Qt
@@ -63,6 +68,7 @@ public:
     QString includeSubFolderKey;
     QString threadCountKey;
     QString skipIgnoredKey;
+    QString groupByFileKey;
 
 private:
     QString getFirstStringOfKey(Settings* settings, const QString& keyPath) const;

@@ -178,6 +178,12 @@ void FifDialog::onStartClicked()
     request.filter = form->filter->currentText();
     request.includeSubFolders = form->includeSubDir->isChecked();
     request.skipIgnored = form->skipIgnored->isChecked();
+    // A folder that cannot be searched is told now rather than found empty.
+    if (!request.checkFolders(&title, &message)) {
+        QMessageBox::critical(this, title, message, QMessageBox::Ok, QMessageBox::NoButton);
+        form->where->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // A job still busy with an earlier search refuses; nothing was started,
     // so nothing is stored and the dialog stays open.
     if (!job->start(request)) {

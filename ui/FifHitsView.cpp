@@ -3,11 +3,13 @@
 #include "ApplicationBase.h"
 #include "ChaseWidget.h"
 #include "FifDialog.h"
+#include "FifGroupedHitsModel.h"
 #include "FifHitDelegate.h"
 #include "FifHitsModel.h"
 #include "FifInput.h"
 #include "FifJob.h"
 #include "FifManager.h"
+#include "FifSettings.h"
 #include "HelpManager.h"
 #include "ImExportDialog.h"
 #include "ImageManager.h"
@@ -15,7 +17,12 @@
 #include "String.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -47,6 +54,15 @@ FifHit hitOf(const QModelIndex& index)
     return index.data(Qt::UserRole).value<FifHit>();
 }
 
+Settings* settingsStore()
+{
+    ApplicationBase* application = ApplicationBase::getInstance();
+    return application ? application->getSettings() : nullptr;
+}
+
+// How often the counts found so far are shown while a search runs.
+constexpr int progressIntervalMs = 250;
+
 } // namespace
 
 FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
@@ -71,6 +87,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     saveAction = makeAction(this, "save-fifhits", "gui-orba-file-save", tr("Save As..."),
                             tr("Save Results As a Text File"), false);
     connect(findInFilesAction, &QAction::triggered, this, &FifHitsView::onFifAction);
+    createRowCommands();
 
     vboxLayout = new QVBoxLayout(this);
     vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
@@ -86,6 +103,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     toolBar->addAction(showCurrentAction);
     toolBar->addAction(saveAction);
     toolBar->addAction(stopCommand.own);
+    toolBar->addAction(groupAction);
     if (MainWindow* window = MainWindow::getInstance())
         toolBar->setIconSize(window->iconSize());
 
@@ -98,6 +116,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     statusLabel->setMinimumWidth(25);
     statusLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(statusLabel);
+    createNoteLabel();
 
     chaseWidget = new ChaseWidget(toolBar, QPixmap(), false);
     chaseWidget->setMinimumSize(chaseWidget->sizeHint());
@@ -112,7 +131,10 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     treeView->setUniformRowHeights(true);
     treeView->setRootIsDecorated(false);
     treeView->setItemDelegate(new FifHitDelegate(treeView));
+    // Enter and a double-click on a file row open or close it, once.
+    treeView->setExpandsOnDoubleClick(false);
     vboxLayout->addWidget(treeView);
+    createGrouping();
 
     connect(saveAction, &QAction::triggered, this, &FifHitsView::saveAs);
     connect(nextCommand.own, &QAction::triggered, this, &FifHitsView::next);
@@ -127,6 +149,64 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     HelpManager::getInstance()->setHelpForWidget(
         this, String::convert(ApplicationBase::getHelpFileName()),
         String::convert(QStringLiteral("find-in-files-results")));
+}
+
+void FifHitsView::createRowCommands()
+{
+    groupAction = makeAction(this, "group-fifhits-by-file", "gui-orba-group-by-file",
+                             tr("Group by File"), tr("Show the Results Grouped by File"), true);
+    groupAction->setCheckable(true);
+    copyAction = makeAction(this, "copy-fifhit", "gui-orba-copy", tr("Copy"),
+                            tr("Copy the Row as Saved"), true);
+    copyPathAction = makeAction(this, "copy-fifhit-path", "gui-orba-copy-path", tr("Copy Path"),
+                                tr("Copy the Path of the Row's File"), true);
+    connect(copyAction, &QAction::triggered, this, &FifHitsView::copyRows);
+    connect(copyPathAction, &QAction::triggered, this, [this] {
+        QGuiApplication::clipboard()->setText(getCurrentFilePath());
+    });
+}
+
+void FifHitsView::createNoteLabel()
+{
+    // A place of its own, so that the counts and notes stay in view beside
+    // a long status.
+    noteLabel = new QLabel(toolBar);
+    noteLabel->setObjectName(QStringLiteral("noteLabel"));
+    noteLabel->setFrameShadow(QFrame::Sunken);
+    noteLabel->setFrameShape(QFrame::Panel);
+    noteAction = toolBar->addWidget(noteLabel);
+    noteAction->setVisible(false);
+    progressTimer = new QTimer(this);
+    progressTimer->setInterval(progressIntervalMs);
+    connect(progressTimer, &QTimer::timeout, this, &FifHitsView::showProgress);
+}
+
+void FifHitsView::createGrouping()
+{
+    groupedModel = new FifGroupedHitsModel(this);
+    // Files are shown open as they come; a reset closes every row.
+    connect(groupedModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (int row = first; !parent.isValid() && row <= last; ++row)
+                    treeView->expand(groupedModel->index(row, 0));
+            });
+    connect(groupedModel, &QAbstractItemModel::modelReset, treeView, &QTreeView::expandAll);
+    groupAction->setChecked(FifSettings().getGroupByFile(settingsStore(), false));
+    connect(groupAction, &QAction::toggled, this, [this](bool grouped) {
+        FifSettings().setGroupByFile(settingsStore(), grouped);
+        // The hit chosen stays chosen in the other presentation.
+        const QModelIndex current = treeView->currentIndex();
+        const bool chosen = current.isValid() && !groupedModel->isFileRow(current)
+                            && treeView->selectionModel()->isSelected(current);
+        const int order = chosen ? orderOf(current, true) : -1;
+        showModel();
+        const QModelIndex index = indexOfOrder(order);
+        if (index.isValid()) {
+            treeView->expand(index.parent());
+            treeView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+            treeView->setCurrentIndex(index);
+        }
+    });
 }
 
 FifHitsView::~FifHitsView()
@@ -179,11 +259,54 @@ void FifHitsView::setJob(FifJob* newJob)
     }
 
     job = newJob;
+    showModel();
+}
+
+void FifHitsView::showModel()
+{
+    FifHitsModel* hits = job ? job->getHitsModel() : nullptr;
+    const bool grouped = groupAction->isChecked();
+    // The grouping follows its source only while it is shown.
+    groupedModel->setSourceModel(grouped ? hits : nullptr);
+    QAbstractItemModel* shown = grouped && hits ? static_cast<QAbstractItemModel*>(groupedModel)
+                                                : hits;
+    treeView->setRootIsDecorated(grouped);
+    if (treeView->model() == shown)
+        return;
     // setModel() leaves the old selection model to its owner, the tree view.
     QItemSelectionModel* oldSelection = treeView->selectionModel();
-    treeView->setModel(job ? job->getHitsModel() : nullptr);
+    treeView->setModel(shown);
     if (oldSelection && oldSelection != treeView->selectionModel())
         delete oldSelection;
+    if (grouped)
+        treeView->expandAll();
+}
+
+void FifHitsView::setGroupedByFile(bool grouped)
+{
+    groupAction->setChecked(grouped);
+}
+
+bool FifHitsView::isGroupedByFile() const
+{
+    return groupAction->isChecked();
+}
+
+void FifHitsView::addContextMenuAction(QAction* action)
+{
+    hostMenuActions.append(action);
+}
+
+QString FifHitsView::getCurrentFilePath() const
+{
+    const FifHit hit = hitAt(treeView->currentIndex());
+    if (hit.file.isEmpty())
+        return QString();
+    const QString canonical = hit.getCanonicalFilePath();
+    const QString path = canonical.isEmpty() && hit.job
+                             ? hit.job->getWorkingDir().absoluteFilePath(hit.file)
+                             : canonical;
+    return QDir::toNativeSeparators(path);
 }
 
 FifJob* FifHitsView::getJob() const
@@ -199,6 +322,11 @@ QToolBar* FifHitsView::getToolBar() const
 QLabel* FifHitsView::getStatusLabel() const
 {
     return statusLabel;
+}
+
+QLabel* FifHitsView::getNoteLabel() const
+{
+    return noteLabel;
 }
 
 void FifHitsView::linkNextAction(QAction* action)
@@ -288,6 +416,9 @@ void FifHitsView::onAboutToStart()
     chaseWidget->setAnimated(true);
     chaseWidgetAction->setVisible(true);
     statusLabel->clear();
+    noteLabel->clear();
+    noteAction->setVisible(true);
+    progressTimer->start();
     stopCommand.setEnabled(true);
     followRows(true);
     show();
@@ -303,6 +434,10 @@ void FifHitsView::onEnded()
     if (!job)
         return;
     statusLabel->setText(job->getResultText());
+    progressTimer->stop();
+    const QStringList notes = endNotes();
+    noteLabel->setText(notes.join(QStringLiteral(", ")));
+    noteAction->setVisible(!notes.isEmpty());
     chaseWidget->setAnimated(false);
     chaseWidgetAction->setVisible(false);
     stopCommand.setEnabled(false);
@@ -335,17 +470,20 @@ void FifHitsView::updateActions()
 
 void FifHitsView::showCurrentIndex()
 {
-    QAbstractItemModel* model = treeView->model();
     QItemSelectionModel* selection = treeView->selectionModel();
-    if (!model || !selection || model->rowCount(QModelIndex()) <= 0)
+    if (!treeView->model() || !selection || hitCount() <= 0)
         return;
     QModelIndex current = treeView->currentIndex();
-    if (!current.isValid()) {
-        const QModelIndex first = model->index(0, 0, QModelIndex());
-        if (first.isValid()) {
-            selection->select(first, QItemSelectionModel::ClearAndSelect);
-            treeView->setCurrentIndex(first);
-        }
+    // With no row, the first hit; on a file row, the file's first hit.
+    QModelIndex target;
+    if (!current.isValid())
+        target = indexOfOrder(0);
+    else if (groupedModel->isFileRow(current))
+        target = indexOfOrder(groupedModel->firstSourceRowOf(current));
+    if (target.isValid()) {
+        treeView->expand(target.parent());
+        selection->select(target, QItemSelectionModel::ClearAndSelect);
+        treeView->setCurrentIndex(target);
         current = treeView->currentIndex();
     }
     if (current.isValid())
@@ -354,13 +492,16 @@ void FifHitsView::showCurrentIndex()
 
 void FifHitsView::showIndex(const QModelIndex& mi) const
 {
-    if (mi.isValid())
+    if (groupedModel->isFileRow(mi))
+        treeView->setExpanded(mi, !treeView->isExpanded(mi));
+    else if (mi.isValid())
         emit const_cast<FifHitsView*>(this)->showHit(hitOf(mi));
 }
 
 void FifHitsView::saveAs() const
 {
-    QAbstractItemModel* model = treeView->model();
+    // The flat list, whichever presentation is shown.
+    QAbstractItemModel* model = job ? job->getHitsModel() : treeView->model();
     if (!model)
         return;
     ImExportDialog::exportDialog(*model, QString(), ImExportDialog::TextFormat, nullptr,
@@ -369,7 +510,7 @@ void FifHitsView::saveAs() const
 
 void FifHitsView::removeAllRows()
 {
-    auto* model = qobject_cast<FifHitsModel*>(treeView->model());
+    FifHitsModel* model = job ? job->getHitsModel() : nullptr;
     if (!model)
         return;
     const int rows = model->rowCount(QModelIndex());
@@ -377,6 +518,8 @@ void FifHitsView::removeAllRows()
         return;
     model->removeRows(0, rows, QModelIndex());
     statusLabel->clear();
+    noteLabel->clear();
+    noteAction->setVisible(progressTimer->isActive());
     updateActions();
 }
 
@@ -392,7 +535,92 @@ void FifHitsView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(saveAction);
     menu.addAction(findInFilesAction);
     menu.addAction(clearAction);
+    // The commands on the row under the pointer, which a right click made
+    // the current one.
+    const bool onRow = treeView->currentIndex().isValid();
+    copyAction->setEnabled(onRow);
+    copyPathAction->setEnabled(onRow);
+    menu.addSeparator();
+    menu.addAction(copyAction);
+    menu.addAction(copyPathAction);
+    for (QAction* action : qAsConst(hostMenuActions)) {
+        if (!action) // gone since it was added
+            continue;
+        action->setEnabled(onRow);
+        menu.addAction(action);
+    }
     menu.exec(event->globalPos());
+}
+
+void FifHitsView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && job && job->isRunning()) {
+        job->stop();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FifHitsView::copyRows() const
+{
+    const QModelIndex current = treeView->currentIndex();
+    QStringList rows;
+    if (groupedModel->isFileRow(current)) {
+        const int first = groupedModel->firstSourceRowOf(current);
+        for (int row = 0; row < groupedModel->rowCount(current); ++row)
+            rows << job->getHitsModel()->at(first + row).toString();
+    } else if (current.isValid()) {
+        rows << hitOf(current).toString();
+    }
+    if (!rows.isEmpty())
+        QGuiApplication::clipboard()->setText(rows.join(QLatin1Char('\n')));
+}
+
+void FifHitsView::showProgress()
+{
+    if (!job)
+        return;
+    noteLabel->setText(tr("%n line(s) found", "", job->getLineHitCount())
+                       + tr(" in %n file(s)", "", job->getFileHitCount()));
+}
+
+QStringList FifHitsView::endNotes() const
+{
+    QStringList notes;
+    if (job->wasStopped())
+        notes << tr("Stopped");
+    return notes;
+}
+
+int FifHitsView::hitCount() const
+{
+    if (treeView->model() == groupedModel)
+        return groupedModel->hitCount();
+    return treeView->model() ? treeView->model()->rowCount(QModelIndex()) : 0;
+}
+
+int FifHitsView::orderOf(const QModelIndex& index, bool forward) const
+{
+    if (treeView->model() != groupedModel)
+        return index.row();
+    if (groupedModel->isFileRow(index))
+        return groupedModel->firstSourceRowOf(index) - (forward ? 1 : 0);
+    return groupedModel->mapToSource(index);
+}
+
+QModelIndex FifHitsView::indexOfOrder(int order) const
+{
+    if (treeView->model() == groupedModel)
+        return groupedModel->mapFromSource(order);
+    return treeView->model() ? treeView->model()->index(order, 0, QModelIndex()) : QModelIndex();
+}
+
+FifHit FifHitsView::hitAt(const QModelIndex& index) const
+{
+    if (groupedModel->isFileRow(index))
+        return job->getHitsModel()->at(groupedModel->firstSourceRowOf(index));
+    return hitOf(index);
 }
 
 void FifHitsView::nextOrPrevious(bool forward)
@@ -401,7 +629,7 @@ void FifHitsView::nextOrPrevious(bool forward)
     QItemSelectionModel* selection = treeView->selectionModel();
     if (!model || !selection)
         return;
-    int rows = model->rowCount(QModelIndex());
+    int rows = hitCount();
     if (rows <= 0)
         return;
 
@@ -411,19 +639,19 @@ void FifHitsView::nextOrPrevious(bool forward)
     // first step still lands on the first (or last) hit.
     const QModelIndex current = treeView->currentIndex();
     if (current.isValid() && selection->isSelected(current)) {
-        target = current.row() + (forward ? 1 : -1);
+        target = orderOf(current, forward) + (forward ? 1 : -1);
         if (target > rows - 1) {
             if (!confirmWrap(tr("Reach bottom"), tr("Reach bottom, continued from top?")))
                 return;
             target = 0;
         } else if (target < 0) {
-            rows = model->rowCount(QModelIndex());
+            rows = hitCount();
             if (!confirmWrap(tr("Reach top"), tr("Reach top, continued from bottom?")))
                 return;
             target = rows - 1;
         }
     }
-    selectAndShow(model->index(target, 0, QModelIndex()));
+    selectAndShow(indexOfOrder(target));
 }
 
 bool FifHitsView::confirmWrap(const QString& title, const QString& text)
@@ -452,6 +680,7 @@ void FifHitsView::selectAndShow(const QModelIndex& index)
     // The model may have shrunk while a prompt was open.
     if (!index.isValid())
         return;
+    treeView->expand(index.parent());
     treeView->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     treeView->setCurrentIndex(index);
     emit showHit(hitOf(index));
@@ -463,6 +692,8 @@ void FifHitsView::leaveSearching()
         return;
     chaseWidget->setAnimated(false);
     chaseWidgetAction->setVisible(false);
+    progressTimer->stop();
+    noteAction->setVisible(false);
     stopCommand.setEnabled(false);
 }
 

@@ -8,7 +8,9 @@
 
 class QAction;
 class QContextMenuEvent;
+class QKeyEvent;
 class QLabel;
+class QTimer;
 class QModelIndex;
 class QToolBar;
 class QTreeView;
@@ -18,12 +20,16 @@ namespace Gui {
 namespace Orba {
 
 class ChaseWidget;
+class FifGroupedHitsModel;
 class FifJob;
 
 // Shows the hits of one search job: a tool bar with the view's commands, a
-// status line and a busy indicator above a flat list of hit lines. The hit
-// the user steps to, goes to, double-clicks or presses Enter on is handed out
-// through showHit. Each row shows its match highlighted.
+// status line, a line of notes (the counts so far while searching, how the
+// search ended after) and a busy indicator above the hit lines, either as a
+// flat list or grouped by file. The hit the user steps to, goes to,
+// double-clicks or presses Enter on is handed out through showHit; stepping
+// visits the hits in the same order in both presentations. Each row shows
+// its matches marked.
 class FIF_EXPORT FifHitsView : public QWidget
 {
     Q_OBJECT
@@ -37,6 +43,17 @@ public:
     FifJob* getJob() const;
     QToolBar* getToolBar() const;
     QLabel* getStatusLabel() const;
+    QLabel* getNoteLabel() const;
+
+    // One row per file with its hit lines beneath, or the flat list (the
+    // default). The choice is kept in the settings store.
+    void setGroupedByFile(bool grouped);
+    bool isGroupedByFile() const;
+    // Appends a command of the host to the rows' context menu; it acts on
+    // the current row (see getCurrentFilePath).
+    void addContextMenuAction(QAction* action);
+    // The absolute path of the current row's file; empty without one.
+    QString getCurrentFilePath() const;
 
     // Lend the host's shared commands to this view: triggering a linked action
     // triggers the view's own one, and the view keeps its enabled state in line.
@@ -68,9 +85,31 @@ private slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Escape stops a running search.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Parts of the construction: the commands on rows, the note beside the
+    // status, the grouped presentation.
+    void createRowCommands();
+    void createNoteLabel();
+    void createGrouping();
     void nextOrPrevious(bool forward);
+    // Stepping counts hits in the order of the job's model, whichever
+    // presentation is shown: the number of hits shown, a row's place in
+    // that order (a file row stands before its first hit when going
+    // forward, at it going back) and the shown index of a place.
+    int hitCount() const;
+    int orderOf(const QModelIndex& index, bool forward) const;
+    QModelIndex indexOfOrder(int order) const;
+    // The hit of a row; a file row's first hit.
+    FifHit hitAt(const QModelIndex& index) const;
+    // Shows the job's model flat or grouped, as chosen.
+    void showModel();
+    void showProgress();
+    // What is told beside the final counts.
+    QStringList endNotes() const;
+    void copyRows() const;
     // Asks whether to wrap around; false when the user declines.
     bool confirmWrap(const QString& title, const QString& text);
     void selectAndShow(const QModelIndex& index);
@@ -83,7 +122,15 @@ private:
     QVBoxLayout* vboxLayout = nullptr;
     QToolBar* toolBar = nullptr;
     QLabel* statusLabel = nullptr;
+    QLabel* noteLabel = nullptr;
+    QAction* noteAction = nullptr;
+    QTimer* progressTimer = nullptr;
     QTreeView* treeView = nullptr;
+    FifGroupedHitsModel* groupedModel = nullptr;
+    QAction* groupAction = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* copyPathAction = nullptr;
+    QList<QPointer<QAction>> hostMenuActions;
     QAction* findInFilesAction = nullptr;
     QAction* showCurrentAction = nullptr;
     QAction* clearAction = nullptr;

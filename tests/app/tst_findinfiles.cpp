@@ -47,6 +47,7 @@ private slots:
         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         QVERIFY(FifTest::write(dir.path(), "a.txt", crlf) && FifTest::write(dir.path(), "d", "-"));
         QVERIFY(FifTest::write(dir.path(), "sub/c.txt", utf16(u"x\r\nab needle\r\n")));
+        QVERIFY(FindInFilesWindow::installTranslations()); // English plurals
         FindInFilesWindow window(dir.path());
         window.show();
         FifJob* job = FifManager::getInstance(&window)->getJob(0);
@@ -61,8 +62,8 @@ private slots:
         window.getFindAction()->trigger();
         QVERIFY(*answered && end.wait() && skipsIgnored);
         auto* view = qobject_cast<FifHitsView*>(window.getResultsDock(0)->widget());
-        QTRY_COMPARE(view->getStatusLabel()->text(),
-                     QString("Found 3 line(s) in 2 file(s) out of 3 file(s)"));
+        QTRY_COMPARE(view->getStatusLabel()->text(), QString("Found 3 lines in 2 files out of 3 files"));
+        QVERIFY(view->isGroupedByFile()); // the application's default
         // Each hit in turn through the shared next action, each file read once.
         FileViewer* viewer = window.getViewer();
         QSignalSpy opened(viewer, &FileViewer::fileOpened);
@@ -81,7 +82,7 @@ private slots:
         const QString before = onScreen(viewer) + viewer->toPlainText();
         const QString gone = QDir(dir.path()).absoluteFilePath(hits.first().file);
         QVERIFY(QFile::remove(gone));
-        emit tree->activated(tree->model()->index(0, 0));
+        emit tree->activated(tree->model()->index(0, 0, tree->model()->index(0, 0))); // its first hit
         QCOMPARE(window.statusBar()->currentMessage(),
                  QDir::toNativeSeparators(gone) + " no longer exists.");
         QCOMPARE(onScreen(viewer) + viewer->toPlainText(), before);
@@ -137,17 +138,24 @@ private slots:
         QDesktopServices::setUrlHandler("file", this, "open");
         QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
         window.findChild<QMenu*>("fileMenu")->actions().at(0)->trigger();
-        QTimer::singleShot(100, viewer, [] { // in the viewer's context menu
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            for (QAction* action : menu->actions())
-                if (action->objectName() == "openInEditor")
-                    action->trigger();
-            menu->close();
-        });
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), viewer->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(viewer->viewport(), &menuEvent);
+        const auto choose = [](QWidget* widget, const char* name) { // in the widget's context menu
+            QTimer::singleShot(100, widget, [name] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == name)
+                        action->trigger();
+                menu->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(widget, &menuEvent);
+        };
+        choose(viewer->viewport(), "openInEditor");
+        auto* results = qobject_cast<FifHitsView*>(window.getResultsDock(0)->widget()); // and a result's
+        auto* tree = results->findChild<QTreeView*>();
+        tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+        choose(results, "openRowInEditor");
         QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(opened, QList<QUrl>(3, QUrl::fromLocalFile(viewer->getFilePath())));
+        QCOMPARE(opened, QList<QUrl>(4, QUrl::fromLocalFile(viewer->getFilePath())));
         window.findChild<QToolBar*>("mainToolBar")->actions().constLast()->trigger(); // Copy Path
         QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(viewer->getFilePath()));
         QVERIFY(FifTest::write(dir.path(), "f.txt", "needle\n"));

@@ -59,6 +59,19 @@ private slots:
             QVERIFY(dialog.isVisible() && box(dialog, "what")->lineEdit()->selectedText() == what);
         }
         QVERIFY(!job->isRunning() && job->getInput().what.isEmpty());
+        // So does a folder that cannot be searched, named with the system's reason; the
+        // search does not start and the entries stay.
+        box(dialog, "what")->setEditText("alpha");
+        for (const QString& folder : {tree.filePath("none"), tree.filePath("one/a.txt")}) {
+            const int error = QFileInfo::exists(folder) ? ENOTDIR : ENOENT;
+            box(dialog, "where")->setEditText(tree.path() + ";" + folder);
+            QString text;
+            FifTest::answer<QMessageBox>([&](QMessageBox* b) { text = b->windowTitle() + "|" + b->text(); b->accept(); }, 0);
+            start->click();
+            QCOMPARE(text, QString("Bad Folder|%1: \"%2\"").arg(strerror(error), folder));
+            QVERIFY(dialog.isVisible() && !job->isRunning() && job->getInput().what.isEmpty());
+            QVERIFY(box(dialog, "what")->currentText() == "alpha" && box(dialog, "where")->currentText().endsWith(folder));
+        }
 
         const auto hold = holdUntilStopped(job);
         FifTest::EndWatcher end(job);

@@ -202,79 +202,164 @@ private slots:
         QCOMPARE(f.label(), QString("Found 1 line(s) in 1 file(s) out of 4 file(s)")); // "needle 100"
     }
 
-    // Each row shows its line's first match highlighted, found where a plain reading of the
-    // file finds it, after any file name and line; painted over those characters, in the
-    // highlight colours, swapped in the selected row.
-    void matchesHighlighted_data()
+    // Grouped by file (the choice kept in the settings), a row per file, its path relative to the
+    // searched folder and its hit lines, over hits streaming in; steps visit the hits in the flat
+    // order, wrapping both ways; Enter opens and closes a file row, Goto on it shows its first hit.
+    // Escape stops a search, which says so beside its counts; the counts so far show meanwhile.
+    void groupedByFile()
+    {
+        Fixture f(30, 2, 2);
+        Settings* settings = ApplicationBase::getInstance()->getSettings();
+        f.view->setGroupedByFile(true);
+        QAbstractItemModel* grouped = f.tree()->model();
+        FifTest::watch(grouped);
+        QVERIFY(f.ready && FifSettings().getGroupByFile(settings, false) && grouped != f.job->getHitsModel());
+        QVERIFY(FifTest::run(f.job, f.request));
+        const QList<FifHit> hits = FifTest::hits(f.job->getHitsModel());
+        QStringList files, expected, rows, shown;
+        for (const FifHit& hit : hits)
+            files << QDir::toNativeSeparators(QDir(f.dir.path()).relativeFilePath(hit.file));
+        for (int i = 0; i < files.size(); i += files.count(files.at(i)))
+            expected << QString("%1 (%2)").arg(files.at(i)).arg(files.count(files.at(i)));
+        for (int row = 0; row < grouped->rowCount(); ++row)
+            rows << f.index(row).data().toString();
+        QCOMPARE(rows, expected);
+
+        QSignalSpy showing(f.view, &FifHitsView::showHit);
+        QStringList prompts;
+        QTimer answering;
+        connect(&answering, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                prompts << box->windowTitle();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answering.start(10);
+        for (int i = 0; i <= hits.size(); ++i)
+            f.view->next();
+        for (int i = 0; i < hits.size(); ++i)
+            f.view->previous();
+        QStringList order;
+        for (const FifHit& hit : hits + hits.mid(0, 1) + QList<FifHit>(hits.crbegin(), hits.crend()))
+            order << hit.toString();
+        for (const QList<QVariant>& signal : showing)
+            shown << signal.at(0).value<FifHit>().toString();
+        QCOMPARE(shown, order);
+        QCOMPARE(prompts, QStringList({"Reach bottom", "Reach top"}));
+        f.tree()->setCurrentIndex(f.index(1));
+        QTest::keyClick(f.tree(), Qt::Key_Return);
+        QVERIFY(!f.tree()->isExpanded(f.index(1)));
+        QTest::keyClick(f.tree(), Qt::Key_Return);
+        QVERIFY(f.tree()->isExpanded(f.index(1)) && showing.size() == order.size());
+        QTest::mouseDClick(f.dock.windowHandle(), Qt::LeftButton, {},
+                           f.tree()->viewport()->mapTo(&f.dock, f.tree()->visualRect(f.index(1)).center()));
+        QVERIFY(!f.tree()->isExpanded(f.index(1)) && showing.size() == order.size());
+        f.action("show-current-fifhit")->trigger();
+        QCOMPARE(showing.constLast().at(0).value<FifHit>().toString(), hits.at(2).toString());
+        f.action("copy-fifhit")->trigger(); // the row as saved, and its file's path
+        QCOMPARE(QGuiApplication::clipboard()->text(), hits.at(2).toString());
+        f.action("copy-fifhit-path")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(QFileInfo(hits.at(2).file).canonicalFilePath()));
+        f.view->setGroupedByFile(false); // the hit chosen stays chosen
+        QVERIFY(f.tree()->currentIndex() == f.index(2) && f.tree()->selectionModel()->isSelected(f.index(2)));
+        f.view->setGroupedByFile(true);
+        QVERIFY(f.tree()->currentIndex().data(Qt::UserRole).value<FifHit>().toString() == hits.at(2).toString());
+
+        FifHitsModel* model = f.job->getHitsModel(); // a placeholder row joins its file once written
+        QVERIFY(model->insertRows(hits.size(), 1) && f.index(grouped->rowCount() - 1).data().toString().endsWith(" (2)"));
+        QVERIFY(model->setData(model->index(hits.size()), QVariant::fromValue(hits.constLast()), Qt::EditRole));
+        QVERIFY(f.index(grouped->rowCount() - 1).data().toString().endsWith(" (3)"));
+        f.action("clear-fifresults")->trigger();
+        QCOMPARE(grouped->rowCount(), 0);
+
+        f.view->setGroupedByFile(false);
+        QVERIFY(!FifSettings().getGroupByFile(settings, true) && f.tree()->model() == f.job->getHitsModel());
+        const auto hold = holdUntilStopped(f.job);
+        FifTest::EndWatcher end(f.job);
+        QVERIFY(f.job->start(f.request));
+        QTRY_COMPARE(f.view->getNoteLabel()->text(), QString("0 line(s) found in 0 file(s)"));
+        QTest::keyClick(f.tree(), Qt::Key_Escape);
+        QVERIFY(end.wait() && disconnect(hold));
+        QVERIFY(f.view->getNoteLabel()->text() == "Stopped" && f.label().startsWith("Found 0 line(s) in 0 file(s)"));
+        QVERIFY(FifTest::run(f.job, f.request) && f.view->getNoteLabel()->text().isEmpty());
+    }
+
+    // Every match on a row is marked: the ranges are QRegExp's own matches on the line, in any
+    // file encoding, after any emoji.
+    void matchesMarked_data()
     {
         QTest::addColumn<FifInput>("request");
-        QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes");
         const QString text = "x\nGrüße 😀 needles, NEEDLE\r\n  needle_1 ä needle-2 needle\n";
-        const auto row = [&](const char* name, const FifInput& request, const char* file) {
-            QTest::newRow(name) << request << file << text.toUtf8();
-        };
-        row("literal", FifTest::request("needle", {}), "ä/ö (2).txt");
-        row("literal, case", FifTest::request("NEEDLE", {}, QRegExp::FixedString, true), "a.txt");
-        row("wildcard", FifTest::request("n?ed*s", {}, QRegExp::Wildcard), "a.txt");
-        row("regexp", FifTest::request("ne+dle-\\d", {}, QRegExp::RegExp2), "a.txt");
-        row("word", FifTest::request("needle", {}, QRegExp::FixedString, false, true), "a.txt");
-        QTest::newRow("UTF-16") << FifTest::request("needle", {}) << "b.txt"
+        QTest::newRow("literal") << FifTest::request("needle", {}) << text.toUtf8();
+        QTest::newRow("literal, case") << FifTest::request("NEEDLE", {}, QRegExp::FixedString, true) << text.toUtf8();
+        QTest::newRow("wildcard") << FifTest::request("n?ed*e", {}, QRegExp::Wildcard) << text.toUtf8();
+        QTest::newRow("regexp") << FifTest::request("ne+dle-?\\d?", {}, QRegExp::RegExp2) << text.toUtf8();
+        QTest::newRow("word") << FifTest::request("needle", {}, QRegExp::FixedString, false, true) << text.toUtf8();
+        QTest::newRow("UTF-16") << FifTest::request("needle", {})
             << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text));
     }
-    void matchesHighlighted()
+    void matchesMarked()
     {
-        QFETCH(FifInput, request); QFETCH(QString, file); QFETCH(QByteArray, bytes);
+        QFETCH(FifInput, request); QFETCH(QByteArray, bytes);
         Fixture f(0, 0);
-        f.dock.resize(1000, 300);
         request.where = f.dir.path();
-        QVERIFY(f.ready && FifTest::write(f.dir.path(), file, bytes) && FifTest::run(f.job, request));
+        QVERIFY(f.ready && FifTest::write(f.dir.path(), "a.txt", bytes) && FifTest::run(f.job, request));
         QRegExp rx = request.getRegExp();
-        const QList<FifReference::Line> lines = FifReference::lines(bytes);
+        const QList<FifHit> hits = FifTest::hits(f.job->getHitsModel());
         auto* delegate = qobject_cast<FifHitDelegate*>(f.tree()->itemDelegate());
-        const int rows = f.tree()->model()->rowCount();
-        QVERIFY(delegate && rows > 0 && rows == FifReference::matches(bytes, rx).size());
-        const QFontMetrics metrics = f.tree()->fontMetrics();
-        const QPalette::ColorGroup group = f.tree()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-        const QColor highlight = f.tree()->palette().color(group, QPalette::Highlight);
-        const QColor highlightedText = f.tree()->palette().color(group, QPalette::HighlightedText);
-        QSet<int> origins; // where each row's text starts, as the painted match tells
-        for (int row = 0; row < rows; ++row) {
-            const FifHit hit = FifTest::hits(f.job->getHitsModel()).at(row);
-            const QString shown = f.index(row).data().toString();
-            const QString prefix = QString("%1 (%2): ").arg(QDir::toNativeSeparators(hit.file)).arg(hit.line);
-            const int column = rx.indexIn(lines.value(hit.line - 1).text);
-            const FifHitDelegate::Range range = delegate->matchRange(f.index(row));
-            QCOMPARE(QString("%1+%2").arg(range.start).arg(range.length),
-                     QString("%1+%2").arg(prefix.size() + column).arg(rx.matchedLength()));
-            QVERIFY(column >= 0 && shown.startsWith(prefix) && shown.mid(range.start, range.length) == rx.cap(0));
-            // Not selected: the columns holding the highlight colour span the match.
-            const QRect cell = f.tree()->visualRect(f.index(row));
-            f.tree()->clearSelection();
-            QImage shot = f.tree()->viewport()->grab().toImage();
-            int first = -1, last = -1;
-            for (int x = cell.left(); x <= cell.right(); ++x)
-                for (int y = cell.top(); y <= cell.bottom(); ++y)
-                    if (shot.pixelColor(x, y) == highlight) {
-                        (first < 0 ? first : last) = x;
-                        break;
-                    }
-            QVERIFY2(qAbs(last - first + 1 - metrics.horizontalAdvance(rx.cap(0))) <= 1, qPrintable(shown));
-            origins << first - metrics.horizontalAdvance(shown.left(range.start));
-            // Selected: the match's background is the highlighted text's colour, the row's is not.
-            f.tree()->selectionModel()->select(f.index(row), QItemSelectionModel::ClearAndSelect);
-            shot = f.tree()->viewport()->grab().toImage();
-            const auto share = [&](int from, int to) {
-                int hits = 0;
-                for (int x = from; x <= to; ++x)
-                    for (int y = cell.top(); y <= cell.bottom(); ++y)
-                        hits += shot.pixelColor(x, y) == highlightedText;
-                return double(hits) / ((to - from + 1) * cell.height());
-            };
-            QVERIFY(share(first, last) > 0.5 && share(cell.left(), first - 1) < 0.3 && share(last + 1, cell.right()) < 0.3);
+        QVERIFY(delegate && !hits.isEmpty() && hits.size() == FifReference::matches(bytes, rx).size());
+        for (int row = 0; row < hits.size(); ++row) {
+            const QString& text = hits.at(row).text;
+            QStringList marked, expected, painted, caps;
+            for (const FifHitDelegate::Range& range : FifHitDelegate::matchRanges(f.index(row)))
+                marked << QString("%1@%2").arg(text.mid(range.start, range.length)).arg(range.start);
+            for (int at = 0; (at = rx.indexIn(text, at)) >= 0; at += qMax(1, rx.matchedLength()))
+                expected << QString("%1@%2").arg(caps.emplace_back(rx.cap(0))).arg(at);
+            QCOMPARE(marked, expected);
+            // Painted with room to spare, leading blanks dropped, on the same characters.
+            const auto shown = delegate->shownText("", hits.at(row), f.tree()->fontMetrics(), 100000);
+            for (const FifHitDelegate::Range& range : shown.matches)
+                painted << shown.text.mid(range.start, range.length);
+            QVERIFY(painted == caps && !shown.text.at(0).isSpace());
         }
-        QVERIFY2(origins.size() == 1 || qAbs(*origins.begin() - *std::next(origins.begin())) <= 1,
-                 qPrintable(QString::number(origins.values().constFirst())));
+    }
+
+    // A row wider than the view shows its match, painted in the match colour, selected or
+    // not: after tab-separated columns, far into a 10,000-character line, near a long line's end.
+    void matchInView_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QByteArray columns = "\t\t";
+        for (int i = 0; i < 12; ++i)
+            columns += "column" + QByteArray::number(i) + "\t";
+        QTest::newRow("tab-separated") << columns + "Copenhagen\tend";
+        QTest::newRow("10,000 characters") << QByteArray(9000, 'x') + "Copenhagen" + QByteArray(990, 'y');
+        QTest::newRow("near the end") << "\t  " + QByteArray(3000, 'x') + "😀 Copenhagen.";
+    }
+    void matchInView()
+    {
+        QFETCH(QByteArray, line);
+        Fixture f(0, 0);
+        f.dock.resize(600, 200);
+        QVERIFY(f.ready && FifTest::write(f.dir.path(), "a.txt", line + "\n"));
+        QVERIFY(FifTest::run(f.job, FifTest::request("Copenhagen", f.dir.path())));
+        const QColor mark = FifHitDelegate::matchColor(f.tree()->palette(), f.tree()->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+        const QRect cell = f.tree()->visualRect(f.index(0));
+        for (const auto command : {QItemSelectionModel::Clear, QItemSelectionModel::ClearAndSelect}) {
+            f.tree()->selectionModel()->select(f.index(0), command);
+            const QImage shot = f.tree()->viewport()->grab().toImage();
+            int first = -1, last = -1;
+            for (int x = cell.left(); x <= cell.right(); ++x) { // columns mostly of the match colour
+                int marked = 0;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    marked += shot.pixelColor(x, y) == mark;
+                if (marked > cell.height() / 2)
+                    (first < 0 ? first : last) = x;
+            }
+            QVERIFY2(first > cell.left() && last < cell.right() - 2, qPrintable(QString("%1..%2").arg(first).arg(last)));
+            QVERIFY2(qAbs(last - first + 1 - f.tree()->fontMetrics().horizontalAdvance("Copenhagen")) <= 2, qPrintable(QString("%1..%2 %3").arg(first).arg(last).arg(int(command))));
+        }
     }
 };
 
