@@ -1,14 +1,17 @@
 #include "FifFolderWalker.h"
 
+#include "FifFileDevice.h"
 #include "FifNameFilter.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Gui {
 namespace Orba {
@@ -18,43 +21,205 @@ namespace {
 struct Entry
 {
     QString name;
+    QByteArray bytes;  // the name as the file system has it
     bool isFolder;
 };
 
-// The entries of one folder that the walk wants, in listing order. The
-// listing is read whole and closed before any of it is walked, so that the
-// open folders do not grow with the depth of the tree.
-std::vector<Entry> list(const QString& folder, const FifNameFilter& filter, bool withFolders)
+// Opens a folder without waiting, `name` relative to `parent`; -1 with errno
+// set when it cannot be opened.
+int openFolder(int parent, const char* name, bool followLink)
 {
-    std::vector<Entry> entries;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return entries;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat status;
-            if (::fstatat(::dirfd(dir), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
-        }
-        if (type != DT_REG && (type != DT_DIR || !withFolders))
-            continue;
-        const QByteArrayView bytes(name);
-        if (!bytes.isValidUtf8())
-            continue;
-        const QString decoded = QString::fromUtf8(bytes);
-        if (type == DT_REG ? filter.acceptsFile(decoded) : filter.acceptsFolder(decoded))
-            entries.push_back(Entry{decoded, type == DT_DIR});
-    }
-    ::closedir(dir);
-    return entries;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW);
+    int fd;
+    do {
+        fd = ::openat(parent, name, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
+// One walk: the stack of folders from the walked one down to the folder
+// being listed. Depth-first, so that the folder being walked is always the
+// deepest level, and each level's path is a prefix of `path`.
+class Walk
+{
+public:
+    Walk(const FifNameFilter& filter, bool subFolders, const FifFolderWalker::FileSink& take,
+         const FifFolderWalker::FailureSink& fail, const FifFolderWalker::StopPoll& shouldStop)
+        : filter(filter)
+        , subFolders(subFolders)
+        , take(take)
+        , fail(fail)
+        , shouldStop(shouldStop)
+    {
+    }
+
+    bool run(const QString& folder)
+    {
+        // The named folder is opened as named, links and all; that it cannot
+        // be searched is its namer's to tell.
+        const int fd = openFolder(AT_FDCWD, QFile::encodeName(folder).constData(), true);
+        if (fd < 0)
+            return true;
+        path = folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+        if (!enter(fd, QByteArray()))
+            return false;
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.entries.size()) {
+                if (!leave())
+                    return false;
+                continue;
+            }
+            if (shouldStop())
+                return false;
+            const Entry& entry = level.entries[level.next++];
+            path.truncate(level.pathLength);
+            path += QLatin1Char('/') + entry.name;
+            if (!entry.isFolder) {
+                if (!take(path, level.folder, entry.bytes))
+                    return false;
+                continue;
+            }
+            const int child = openFolder(level.folder->descriptor(), entry.bytes.constData(), false);
+            if (!(child >= 0 ? enter(child, entry.bytes) : report(errno)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct Level
+    {
+        qsizetype pathLength;  // of its path in `path`, without a "/"
+        QByteArray name;       // in its parent
+        FifFolderWalker::FolderRef folder;  // null while closed
+        std::vector<Entry> entries;
+        size_t next = 0;
+        dev_t device = 0;  // noted when closed, to know it again
+        ino_t inode = 0;
+    };
+
+    // Lists the folder open as `fd`, named `path`, and makes it the level
+    // walked next. False when a sink ended the walk.
+    bool enter(int fd, const QByteArray& name)
+    {
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            const int error = errno;
+            ::close(fd);
+            return report(error);
+        }
+        Level level;
+        level.pathLength = path.size();
+        level.name = name;
+        level.folder = std::make_shared<const FifFolderWalker::Folder>(dir);
+        const int error = list(dir, level.entries);
+        levels.push_back(std::move(level));
+        limitOpenLevels();
+        return error == 0 || report(error);
+    }
+
+    // Ends the deepest level; its parent, closed meanwhile, is opened again
+    // as the parent of the level ended. False when a sink ended the walk.
+    bool leave()
+    {
+        Level ended = std::move(levels.back());
+        levels.pop_back();
+        if (levels.empty() || levels.back().folder)
+            return true;
+        Level& parent = levels.back();
+        path.truncate(parent.pathLength);
+        const int fd = openFolder(ended.folder->descriptor(), "..", false);
+        struct stat status;
+        if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == parent.device
+            && status.st_ino == parent.inode) {
+            if (DIR* dir = ::fdopendir(fd)) {
+                parent.folder = std::make_shared<const FifFolderWalker::Folder>(dir);
+                return true;
+            }
+        }
+        const int error = fd < 0 ? errno : ENOENT;  // moved away: as if gone
+        if (fd >= 0)
+            ::close(fd);
+        parent.next = parent.entries.size();
+        return report(error);
+    }
+
+    // Closes the descriptor of the level that has just left the deepest
+    // few; the first level stays open.
+    void limitOpenLevels()
+    {
+        const size_t depth = levels.size() - 1;
+        if (depth <= size_t(FifFolderWalker::openLevels))
+            return;
+        Level& level = levels[depth - FifFolderWalker::openLevels];
+        if (!level.folder)
+            return;
+        struct stat status;
+        if (::fstat(level.folder->descriptor(), &status) != 0)
+            return;  // kept open, then
+        level.device = status.st_dev;
+        level.inode = status.st_ino;
+        level.folder.reset();
+    }
+
+    // The entries of a folder that the walk wants, in listing order; the
+    // error number that ended the listing early, or 0.
+    int list(DIR* dir, std::vector<Entry>& entries) const
+    {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry)
+                return errno;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat status;
+                if (::fstatat(::dirfd(dir), name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                type = S_ISREG(status.st_mode) ? DT_REG : S_ISDIR(status.st_mode) ? DT_DIR : DT_UNKNOWN;
+            }
+            if (type != DT_REG && (type != DT_DIR || !subFolders))
+                continue;
+            const QByteArrayView bytes(name);
+            if (!bytes.isValidUtf8())
+                continue;
+            const QString decoded = QString::fromUtf8(bytes);
+            if (type == DT_REG ? filter.acceptsFile(decoded) : filter.acceptsFolder(decoded))
+                entries.push_back(Entry{decoded, bytes.toByteArray(), type == DT_DIR});
+        }
+    }
+
+    // Tells of the folder at `path` that could not be walked, unless it
+    // vanished or is no longer a folder. False when the sink ended the walk.
+    bool report(int error) const
+    {
+        return !FifFileDevice::isWorthReporting(error) || fail(path, error);
+    }
+
+    const FifNameFilter& filter;
+    const bool subFolders;
+    const FifFolderWalker::FileSink& take;
+    const FifFolderWalker::FailureSink& fail;
+    const FifFolderWalker::StopPoll& shouldStop;
+    std::vector<Level> levels;
+    QString path;  // of the entry walked last
+};
+
 } // namespace
+
+FifFolderWalker::Folder::~Folder()
+{
+    ::closedir(dir);
+}
+
+int FifFolderWalker::Folder::descriptor() const
+{
+    return ::dirfd(dir);
+}
 
 FifFolderWalker::FifFolderWalker(const FifNameFilter& nameFilter, bool subFolders)
     : filter(nameFilter)
@@ -62,38 +227,10 @@ FifFolderWalker::FifFolderWalker(const FifNameFilter& nameFilter, bool subFolder
 {
 }
 
-bool FifFolderWalker::walk(const QString& folder, const FileSink& take,
+bool FifFolderWalker::walk(const QString& folder, const FileSink& take, const FailureSink& fail,
                            const StopPoll& shouldStop) const
 {
-    struct Level
-    {
-        QString prefix;  // the folder's path and a "/"
-        std::vector<Entry> entries;
-        size_t next;
-    };
-    // A stack rather than recursion: trees may be nested thousands deep.
-    std::vector<Level> levels;
-    levels.push_back(Level{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'),
-                           list(folder, filter, includeSubFolders), 0});
-    while (!levels.empty()) {
-        Level& level = levels.back();
-        if (level.next == level.entries.size()) {
-            levels.pop_back();
-            continue;
-        }
-        if (shouldStop())
-            return false;
-        const Entry& entry = level.entries[level.next++];
-        const QString path = level.prefix + entry.name;
-        if (!entry.isFolder) {
-            if (!take(path))
-                return false;
-            continue;
-        }
-        std::vector<Entry> entries = list(path, filter, includeSubFolders);
-        levels.push_back(Level{path + QLatin1Char('/'), std::move(entries), 0});
-    }
-    return true;
+    return Walk(filter, includeSubFolders, take, fail, shouldStop).run(folder);
 }
 
 } // namespace Orba

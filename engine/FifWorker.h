@@ -43,6 +43,8 @@ signals:
     void searching(const QString& file);
     void found(const Gui::Orba::FifHit& hit);
     void found(const Gui::Orba::FifHitList& hits);
+    // A file or folder inside the tree that exists but cannot be read.
+    void unreadable(const QString& path, const QString& reason);
 
 protected:
     // Walks one folder that the request names.
@@ -56,6 +58,7 @@ private:
     void fileStarted(const QString& path) override;
     void hitFound(const FifHit& hit) override;
     void fileEnded(bool hasHit) override;
+    void cannotRead(const QString& path, int error) override;
     void sendBatch();
 
     FifJob* job;
