@@ -273,7 +273,7 @@ void FifLineScanner::matchSifted(const char* begin, const char* end, int termina
     } else if (sifted == CannotMatch) {
         advance(FifLineCounter::utf16Length(begin, size, decoder), terminator);
     } else if (size <= maxLineBytes) {
-        matchLine(decoder.decode(QByteArrayView(begin, size)), terminator, 0, column, sifted == Matches);
+        matchLine(decoder.decode(QByteArrayView(begin, size)), terminator, 0, column);
     } else {
         // Only the first part of an over-long line is decoded, for QRegExp
         // and the hit's text; a literal's first match is found in the bytes.

@@ -34,7 +34,10 @@ FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCou
             break;  // as many threads as the system gives
         }
     }
-    maxFiles = size_t(qMax(limits.filesPerThread, 1)) * qMax<size_t>(threads.size(), 1);
+    // A file in flight may hold its folder open: few enough that a tree of
+    // one file per folder stays well within the descriptors a process has.
+    maxFiles = qMin(size_t(qMax(limits.filesPerThread, 1)) * qMax<size_t>(threads.size(), 1),
+                    size_t(512));
 }
 
 FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,
