@@ -74,7 +74,8 @@ public:
                 return false;
             const Entry& entry = level.entries[level.next++];
             path.truncate(level.pathLength);
-            path += QLatin1Char('/') + entry.name;
+            path += QLatin1Char('/');
+            path += entry.name;
             if (!entry.isFolder) {
                 if (!take(path, level.folder, entry.bytes))
                     return false;
