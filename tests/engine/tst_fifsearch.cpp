@@ -252,12 +252,14 @@ private slots:
         walk(ref, in, &files);
         {
             FifScanPool pool(nullptr, in.getRegExp(), 4, recorder, FifScanPool::Limits{1, 2, 64});
+            QVERIFY(pool.addUnreadable("first", EIO));  // unreadable entries keep their place too
             for (const QString& file : qAsConst(files))
                 QVERIFY(pool.add(file));
+            QVERIFY(pool.addUnreadable("last", EIO));
             pool.finish();
         }
         const QStringList want = expected(in);
-        QCOMPARE(recorder.events, want);
+        QCOMPARE(recorder.events, QStringList{"unreadable first"} + want + QStringList{"unreadable last"});
         QSet<QString> hitFiles;
         for (const QString& line : want.filter(QRegularExpression("^/")))
             hitFiles << line.section(" (", 0, 0);
