@@ -22,7 +22,7 @@ class FifNameFilter;
 // in it scanned, by a pool of scanning threads or (with one thread, or when
 // run in the job's own thread) by the walking thread itself. Lives on the
 // job's thread for one run; reaches the job only through its locked
-// operations and the three signals, which carry the search's events, in
+// operations and its signals, which carry the search's events, in
 // walk order, to the job's outbox.
 class FifWorker : public QObject, private FifScanPool::Receiver
 {
