@@ -1,13 +1,17 @@
 #include "FindInFilesWindow.h"
 
 #include "ApplicationBase.h"
+#include "FifJob.h"
+#include "Settings.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,6 +46,21 @@ bool asksForText(int argc, char** argv)
         }
     }
     return false;
+}
+
+// Stops the window's searches; false if one is still running after a few
+// seconds, stuck in a read that no stop reaches (a hung network file system).
+bool stopSearches(const QObject& window)
+{
+    const QList<Gui::Orba::FifJob*> jobs = window.findChildren<Gui::Orba::FifJob*>();
+    for (Gui::Orba::FifJob* job : jobs)
+        job->stop();
+    const QDeadlineTimer deadline(3000);
+    for (Gui::Orba::FifJob* job : jobs) {
+        if (!job->wait(deadline))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,5 +102,14 @@ int main(int argc, char** argv)
 
     FindInFilesWindow window(folder);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // The window's end waits for its searches' threads; one that cannot end
+    // would keep the process for ever, so it ends without them.
+    if (!stopSearches(window)) {
+        if (Gui::Orba::Settings* settings = app.getSettings())
+            settings->sync();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -82,7 +82,10 @@ double leastWalk(const QString& folder, bool skipIgnored, int runs)
     double least = 1e9;
     for (int i = 0; i < runs; ++i) {
         const double start = threadSeconds();
-        walker.walk(folder, [](const QString&) { return true; }, [] { return false; });
+        walker.walk(
+            folder,
+            [](const QString&, const FifFolderWalker::FolderRef&, const QByteArray&) { return true; },
+            [](const QString&, int) { return true; }, [] { return false; });
         least = std::min(least, threadSeconds() - start);
     }
     return least;

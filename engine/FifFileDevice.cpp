@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Gui {
@@ -13,6 +14,16 @@ namespace Orba {
 FifFileDevice::FifFileDevice(const QString& filePath, QByteArray* headBuffer)
     : name(filePath)
     , path(QFile::encodeName(filePath))
+    , folder(AT_FDCWD)
+    , first(headBuffer ? headBuffer : &ownHead)
+{
+}
+
+FifFileDevice::FifFileDevice(const QString& filePath, int folderFd, const QByteArray& entryName,
+                             QByteArray* headBuffer)
+    : name(filePath)
+    , path(entryName)
+    , folder(folderFd)
     , first(headBuffer ? headBuffer : &ownHead)
 {
 }
@@ -26,21 +37,26 @@ bool FifFileDevice::open(OpenMode mode)
 {
     if (isOpen() || (mode & ~(ReadOnly | Unbuffered)) != 0 || !(mode & ReadOnly))
         return false;
-    int flags = O_RDONLY | O_CLOEXEC;
-#ifdef O_NOCTTY
-    flags |= O_NOCTTY;
-#endif
+    error = 0;
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK;
     do {
-        fd = ::open(path.constData(), flags);
+        fd = ::openat(folder, path.constData(), flags);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return false;
+    }
+    struct stat status;
+    const bool known = ::fstat(fd, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        error = known ? 0 : errno;
+        close();
+        return false;
+    }
     first->resize(headSize);
     const qint64 got = readAt(first->data(), headSize, 0);
     if (got < 0) {
-        ::close(fd);
-        fd = -1;
-        first->resize(0);
+        close();
         return false;
     }
     first->resize(got);
@@ -48,6 +64,24 @@ bool FifFileDevice::open(OpenMode mode)
     // Unbuffered: the scan reads large blocks itself; a buffer in between
     // would only copy them once more.
     return QIODevice::open(ReadOnly | Unbuffered);
+}
+
+bool FifFileDevice::isWorthReporting(int error)
+{
+    switch (error) {
+    case 0:
+    case ENOENT:
+    case ENOTDIR:  // a folder swapped for a file
+    case ELOOP:    // an entry swapped for a link
+    case ENXIO:    // a socket
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        return false;
+    default:
+        return true;
+    }
 }
 
 void FifFileDevice::close()
@@ -68,8 +102,10 @@ qint64 FifFileDevice::readAt(char* data, qint64 size, qint64 at) const
         const ssize_t got = ::pread(fd, data + done, size_t(size - done), off_t(at + done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            error = errno;
             return done > 0 ? done : -1;
+        }
         done += got;
         if (got == 0 || done < size)
             break;  // a regular file read short only at its end

@@ -3,11 +3,46 @@
 #include "FifFileDevice.h"
 #include "FifTextTest.h"
 
-#include <QFile>
 #include <QTextStream>
 
 namespace Gui {
 namespace Orba {
+
+namespace {
+
+// Reads an opened file from its start again, for a QTextStream, without
+// moving the file's own position: the scan reads it from its start after.
+class Rereader : public QIODevice
+{
+public:
+    explicit Rereader(const FifFileDevice& file)
+        : file(file)
+    {
+        QIODevice::open(ReadOnly | Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // A sequential device is at its end when nothing is buffered.
+    bool atEnd() const override { return ended && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 got = file.readAt(data, maxSize, position);
+        ended = got < maxSize;
+        if (got <= 0)
+            return -1;
+        position += got;
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const FifFileDevice& file;
+    qint64 position = 0;
+    bool ended = false;
+};
+
+} // namespace
 
 FifFileScanner::FifFileScanner(const QRegExp& expression)
     : scanner(expression)
@@ -16,13 +51,16 @@ FifFileScanner::FifFileScanner(const QRegExp& expression)
 
 FifFileScanner::~FifFileScanner() = default;
 
-bool FifFileScanner::open(const QString& path, const StopPoll& shouldStop)
+bool FifFileScanner::open(const QString& path, int folderFd, const QByteArray& name,
+                          const StopPoll& shouldStop)
 {
     file.reset();  // it may hold the head buffer
-    auto opened = std::make_unique<FifFileDevice>(path, &headBuffer);
+    auto opened = std::make_unique<FifFileDevice>(path, folderFd, name, &headBuffer);
     // A file that cannot be read cannot be opened either: open() answers
     // for the permission without a call of its own.
-    if (!opened->open(QIODevice::ReadOnly) || !isTextFile(*opened, shouldStop))
+    const bool isText = opened->open(QIODevice::ReadOnly) && isTextFile(*opened, shouldStop);
+    error = opened->getError();
+    if (!isText || error != 0)
         return false;
     file = std::move(opened);
     return true;
@@ -33,6 +71,7 @@ bool FifFileScanner::scan(const MatchSink& sink, const StopPoll& shouldStop)
     if (!file)
         return false;
     const bool hasHit = scanner.scan(*file, sink, shouldStop);
+    error = file->getError();
     file.reset();
     return hasHit;
 }
@@ -60,19 +99,17 @@ bool FifFileScanner::isTextFile(FifFileDevice& file, const StopPoll& shouldStop)
     }
     verdict = test.finish();
     if (verdict == FifTextTest::OtherEncoding)
-        return isTextByStream(file.filePath());
+        return isTextByStream(file);
     return verdict == FifTextTest::Text;
 }
 
-bool FifFileScanner::isTextByStream(const QString& path)
+bool FifFileScanner::isTextByStream(const FifFileDevice& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    Rereader reader(file);
     // Read in pieces rather than by readLine(), so that one huge first line
     // does not have to fit in memory. Only "\n" ends a line, as for
     // readLine(); line breaks are white space and never decide the answer.
-    QTextStream stream(&file);
+    QTextStream stream(&reader);
     int lines = 0;
     while (!stream.atEnd()) {
         const QString piece = stream.read(4096);

@@ -24,12 +24,17 @@ public:
     explicit FifFileScanner(const QRegExp& expression);
     ~FifFileScanner();
 
-    // Opens `path` and tests it: true for a readable text file, which then
-    // stays open for scan(). A stop may end the test early: false then.
-    bool open(const QString& path, const StopPoll& shouldStop);
+    // Opens the entry `name` of the folder open as `folderFd` (AT_FDCWD:
+    // `path` itself) and tests it: true for a readable text file, which
+    // then stays open for scan(). A stop may end the test early: false then.
+    bool open(const QString& path, int folderFd, const QByteArray& name,
+              const StopPoll& shouldStop);
     // Reports each matching line of the file opened last and closes it;
     // returns whether any line matched.
     bool scan(const MatchSink& sink, const StopPoll& shouldStop);
+    // Why the last open() or scan() could not read the whole file (an error
+    // number worth telling, FifFileDevice::getError()); 0 when it could.
+    int getError() const { return error; }
 
     // Whether the first 20 lines of an opened file hold no control
     // character other than white space; polls for a stop before each block
@@ -39,11 +44,12 @@ public:
 private:
     // The test through a QTextStream, for files of a UTF-16 or UTF-32
     // byte-order mark.
-    static bool isTextByStream(const QString& path);
+    static bool isTextByStream(const FifFileDevice& file);
 
     FifLineScanner scanner;
     std::unique_ptr<FifFileDevice> file;
     QByteArray headBuffer;  // lent to each file opened in turn
+    int error = 0;
 };
 
 } // namespace Orba

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+#include <dirent.h>
 
 namespace Gui {
 namespace Orba {
@@ -18,13 +22,46 @@ class FifNameFilter;
 // folders here and are never followed; hidden entries count like others.
 // Names that are not valid UTF-8 cannot be named exactly by a QString and
 // are passed over.
+//
+// Folders are opened relative to their parent's descriptor and files are
+// handed out with their folder's, so that paths of any length are searched
+// and an entry swapped for a link after its folder was listed is not
+// followed. The descriptors open at a time are bounded: the walk keeps
+// those of the deepest few levels and opens an outer level again when it
+// returns to it.
 class FifFolderWalker
 {
 public:
-    // Takes the next file; false ends the walk.
-    using FileSink = std::function<bool(const QString& path)>;
+    // An open folder; closed with the last reference.
+    class Folder
+    {
+    public:
+        explicit Folder(DIR* dir)
+            : dir(dir)
+        {
+        }
+        ~Folder();
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        int descriptor() const;
+
+    private:
+        DIR* const dir;
+    };
+    using FolderRef = std::shared_ptr<const Folder>;
+
+    // Takes the next file: its path, its folder and its name there; false
+    // ends the walk.
+    using FileSink =
+        std::function<bool(const QString& path, const FolderRef& folder, const QByteArray& name)>;
+    // Takes a folder below the walked one that exists but cannot be opened
+    // or listed, with the system's error number; false ends the walk.
+    using FailureSink = std::function<bool(const QString& path, int error)>;
     // Polled before each entry; true ends the walk.
     using StopPoll = std::function<bool()>;
+
+    // The levels whose descriptors the walk keeps open besides the first.
+    static constexpr int openLevels = 16;
 
     // With `skipIgnored`, files and folders that Git ignores are passed
     // over (see FifIgnoreStack).
@@ -32,8 +69,9 @@ public:
 
     // Walks `folder`, a path as QDir::path() gives it, which is itself
     // walked whatever its name; paths below it are `folder` + "/" + names.
-    // False when the sink or a stop ended the walk.
-    bool walk(const QString& folder, const FileSink& take, const StopPoll& shouldStop) const;
+    // False when a sink or a stop ended the walk.
+    bool walk(const QString& folder, const FileSink& take, const FailureSink& fail,
+              const StopPoll& shouldStop) const;
 
 private:
     const FifNameFilter& filter;

@@ -56,6 +56,7 @@ bool FifJob::start(const FifInput& request)
         FifLocker locker(&lock, FifLocker::Write);
         readFileCount = 0;
         fileHitCount = 0;
+        unreadableCount = 0;
     }
     workingDir = QDir::current();
     emit aboutToStart();
@@ -122,6 +123,18 @@ void FifJob::incrementFileHitCount()
 {
     FifLocker locker(&lock, FifLocker::Write);
     ++fileHitCount;
+}
+
+int FifJob::getUnreadableCount() const
+{
+    FifLocker locker(&lock, FifLocker::Read);
+    return unreadableCount;
+}
+
+void FifJob::incrementUnreadableCount()
+{
+    FifLocker locker(&lock, FifLocker::Write);
+    ++unreadableCount;
 }
 
 int FifJob::getLineHitCount() const
@@ -207,6 +220,11 @@ void FifJob::postHit(const FifHit& hit)
 void FifJob::postHits(const FifHitList& hits)
 {
     outbox->postHits(hits);
+}
+
+void FifJob::postUnreadable(const QString& path, const QString& reason)
+{
+    outbox->postUnreadable(path, reason);
 }
 
 void FifJob::run()

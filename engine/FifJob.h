@@ -59,6 +59,10 @@ public:
     int getFileHitCount() const;
     void incrementReadFileCount();
     void incrementFileHitCount();
+    // Files and folders inside the searched tree that exist but could not
+    // be opened or read whole, each told by unreadable().
+    int getUnreadableCount() const;
+    void incrementUnreadableCount();
     // The number of rows of the hits model, 0 while there is none.
     int getLineHitCount() const;
     // The counts of the search as the results view shows them at its end:
@@ -79,6 +83,12 @@ public:
 signals:
     void aboutToStart();
     void searching(const QString& file);
+    // A file or folder inside the searched tree exists but cannot be opened
+    // or read (permission, I/O error, a path that cannot be reached), with
+    // the system's text for why. Emitted in the GUI thread in walk order;
+    // entries that vanished and entries that are neither regular files nor
+    // folders are passed over without it.
+    void unreadable(const QString& path, const QString& reason);
 
 public slots:
     void appendHit(const Gui::Orba::FifHit& hit);
@@ -96,6 +106,7 @@ private:
     void postSearching(const QString& file);
     void postHit(const Gui::Orba::FifHit& hit);
     void postHits(const Gui::Orba::FifHitList& hits);
+    void postUnreadable(const QString& path, const QString& reason);
 
     mutable FifHitsModel* hitsModel = nullptr;
     FifOutbox* outbox;
@@ -104,6 +115,7 @@ private:
     mutable QReadWriteLock lock;
     int readFileCount = 0;
     int fileHitCount = 0;
+    int unreadableCount = 0;
     int threadCount = 0;
     std::atomic<bool> stopFlag{false};
     std::atomic<bool> stopAsked{false};

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 
 namespace Gui {
 namespace Orba {
@@ -21,6 +22,22 @@ constexpr int maxContinuation = 3;
 int clampToInt(qint64 value)
 {
     return value > INT_MAX ? INT_MAX : int(value);
+}
+
+// Whether the prefilter's needle (in lower case when case is ignored) lies
+// at `at`, rather than a character that only may match.
+bool isNeedleAt(const QByteArray& needle, Qt::CaseSensitivity cs, const char* at, const char* end)
+{
+    if (end - at < needle.size())
+        return false;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        char c = at[k];
+        if (cs == Qt::CaseInsensitive && c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+        if (c != needle.at(k))
+            return false;
+    }
+    return true;
 }
 
 bool isContinuationByte(char c)
@@ -237,23 +254,61 @@ FifLineScanner::Sifted FifLineScanner::sift(const char* begin, const char* end, 
         }
     }
     // PCRE2 rules out lines of ASCII characters only.
-    return asciiMatcher.match(begin, end - begin) == FifAsciiMatcher::NoMatch ? CannotMatchAscii
-                                                                               : MayMatch;
+    switch (asciiMatcher.match(begin, end - begin)) {
+    case FifAsciiMatcher::NoMatch:
+        return CannotMatchAscii;
+    case FifAsciiMatcher::Match:
+        return Matches;
+    default:
+        return MayMatch;
+    }
+}
+
+void FifLineScanner::matchSifted(const char* begin, const char* end, int terminator,
+                                 Sifted sifted, int column, FifFileDecoder& decoder)
+{
+    const qint64 size = end - begin;
+    if (sifted == CannotMatchAscii) {
+        advance(size, terminator);
+    } else if (sifted == CannotMatch) {
+        advance(FifLineCounter::utf16Length(begin, size, decoder), terminator);
+    } else if (size <= maxLineBytes) {
+        matchLine(decoder.decode(QByteArrayView(begin, size)), terminator, 0, column);
+    } else {
+        // Only the first part of an over-long line is decoded, for QRegExp
+        // and the hit's text; a literal's first match is found in the bytes.
+        const qsizetype kept = safeCut(begin, maxLineBytes);
+        if (column < 0 && prefilter.isExact()) {
+            FifPrefilter::Cursor cursor;
+            const char* found = prefilter.find(begin, end, cursor);
+            if (isNeedleAt(prefilter.getNeedle(), rx.caseSensitivity(), found, end))
+                column = clampToInt(FifLineCounter::utf16Length(begin, found - begin, decoder));
+        }
+        // A match PCRE2 finds only beyond the decoded part is not looked
+        // for there.
+        if (column < 0 && sifted == Matches
+            && asciiMatcher.match(begin, kept) == FifAsciiMatcher::NoMatch)
+            column = beyondText;
+        const QString text = decoder.decode(QByteArrayView(begin, kept));
+        const qint64 rest = FifLineCounter::utf16Length(begin + kept, size - kept, decoder);
+        matchLine(text, terminator, rest, column, sifted == Matches || column >= 0);
+    }
 }
 
 void FifLineScanner::matchLine(const QString& text, int terminatorLength, qint64 extraChars,
-                               int knownColumn)
+                               int knownColumn, bool matches)
 {
     int length = 0;
     int position = knownColumn;
     if (knownColumn >= 0)
         length = int(prefilter.getNeedle().size());
-    else
+    else if (knownColumn != beyondText)
         position = indexIn(text, &length);
-    if (position >= 0) {
+    if (position >= 0 || (matches && !stopped)) {
         hasHit = true;
-        (*sink)(Match{clampToInt(lineNumber), clampToInt(offset + position),
-                      clampToInt(rawOffset + position), text, position, length});
+        // Where a match beyond `text` lies is not known: -1.
+        (*sink)(Match{clampToInt(lineNumber), clampToInt(offset + qMax(position, 0)),
+                      clampToInt(rawOffset + qMax(position, 0)), text, position, length});
     }
     advance(text.size() + extraChars, terminatorLength);
 }
@@ -267,7 +322,8 @@ void FifLineScanner::advance(qint64 chars, int terminatorLength)
 
 void FifLineScanner::scanUtf8(QIODevice& device, FifFileDecoder& decoder)
 {
-    Utf8Line line(maxLineBytes, blockSize, decoder);
+    // Where a fast path can decide lines, they are kept whole for it.
+    Utf8Line line(usePrefilter ? std::numeric_limits<qint64>::max() : maxLineBytes, blockSize, decoder);
 
     // Whole lines that cannot match are not decoded; the counters pass over
     // them as matching them would have. Those after the last candidate of a
@@ -300,20 +356,18 @@ void FifLineScanner::scanUtf8(QIODevice& device, FifFileDecoder& decoder)
     auto finishLine = [&](bool newline) {
         const int terminator = line.end(newline);
         const QByteArray& bytes = line.keptBytes();
+        const char* begin = bytes.constData();
+        const char* end = begin + bytes.size();
         int column = -1;
-        if (usePrefilter && !line.isOverlong()
-            && sift(bytes.constData(), bytes.constData() + bytes.size(), bytes.constData(), &column)
-                   != MayMatch) {
-            // Only a line after it needs its length.
-            if (newline) {
-                settle();
-                advance(FifLineCounter::utf16Length(bytes.constData(), bytes.size(), decoder),
-                        terminator);
-            }
-        } else {
+        const Sifted sifted = usePrefilter ? sift(begin, end, begin, &column) : MayMatch;
+        if (line.isOverlong()) {
             settle();
             const qint64 rest = line.countRest();
-            matchLine(decoder.decode(bytes), terminator, rest, column);
+            matchLine(decoder.decode(bytes), terminator, rest);
+        } else if (newline || sifted == MayMatch || sifted == Matches) {
+            // Only a line after it needs the length of one that cannot match.
+            settle();
+            matchSifted(begin, end, terminator, sifted, column, decoder);
         }
         line.clear();
         return !stopped;
@@ -327,12 +381,7 @@ void FifLineScanner::scanUtf8(QIODevice& device, FifFileDecoder& decoder)
         const char* end = newline - (crlf ? 1 : 0);
         int column = -1;
         const Sifted sifted = usePrefilter ? sift(lineStart, end, qMin(candidate, end), &column) : MayMatch;
-        if (sifted == CannotMatchAscii)
-            advance(end - lineStart, crlf ? 2 : 1);
-        else if (sifted == CannotMatch)
-            advance(FifLineCounter::utf16Length(lineStart, end - lineStart, decoder), crlf ? 2 : 1);
-        else
-            matchLine(decoder.decode(QByteArrayView(lineStart, end - lineStart)), crlf ? 2 : 1, 0, column);
+        matchSifted(lineStart, end, crlf ? 2 : 1, sifted, column, decoder);
         return !stopped;
     };
 
@@ -354,7 +403,7 @@ void FifLineScanner::scanUtf8(QIODevice& device, FifFileDecoder& decoder)
             pollDue = passOver(begin, lineStart) || pollDue;
             if ((pollDue || lineNumber % pollInterval == 0) && stopRequested())
                 return false;
-            if (newline - lineStart <= maxLineBytes) {
+            if (usePrefilter || newline - lineStart <= maxLineBytes) {
                 if (!finishWholeLine(lineStart, newline, candidate))
                     return false;
             } else {

@@ -42,8 +42,10 @@ public:
     // true ends the scan.
     using StopPoll = std::function<bool()>;
 
-    // Lines up to this many bytes are matched whole; of a longer line only
-    // about this many bytes are kept for matching (memory stays bounded), and
+    // Lines up to this many bytes are matched whole. A longer line is still
+    // matched whole where the prefilter or PCRE2 decides it (then held whole
+    // as bytes); where QRegExp decides it, only about this many bytes of it
+    // are decoded and matched, and a hit's text is that part. Either way
     // the numbers and offsets of later lines stay true.
     static constexpr qint64 defaultMaxLineBytes = 16 * 1024 * 1024;
     static constexpr qint64 defaultBlockSize = FifFileDevice::blockSize;
@@ -86,15 +88,23 @@ private:
     // characters of the line that were not kept in `text`.
     // `knownColumn`, when not -1, is where the first match starts, found
     // without QRegExp (see sift()).
+    // `matches`: PCRE2 found a match, which is reported at the line's
+    // start if QRegExp finds none in `text` (the part of an over-long line
+    // it was given) or `knownColumn` is beyondText.
+    static constexpr int beyondText = -2;
     void matchLine(const QString& text, int terminatorLength, qint64 extraChars,
-                   int knownColumn = -1);
+                   int knownColumn = -1, bool matches = false);
     // Whether the UTF-8 line [begin, end) may match (and, when it cannot,
     // whether it is known to be ASCII: its length is then its size). No
     // match starts before `from`. Where the prefilter's needle is the whole
     // expression and the line is ASCII, the first place it is found is the
     // first match: `column` is set to it.
-    enum Sifted { CannotMatch, CannotMatchAscii, MayMatch };
+    enum Sifted { CannotMatch, CannotMatchAscii, MayMatch, Matches };
     Sifted sift(const char* begin, const char* end, const char* from, int* column) const;
+    // Matches the sifted UTF-8 line [begin, end), of any length, or passes
+    // over it, and advances the counters past it.
+    void matchSifted(const char* begin, const char* end, int terminatorLength, Sifted sifted,
+                     int column, FifFileDecoder& decoder);
     void advance(qint64 chars, int terminatorLength);
     // The first match in `text`, as rx.indexIn() with QRegExp::CaretAtZero
     // finds it, and its length; sets `stopped` when a stop request ends the

@@ -21,12 +21,17 @@ FifOutbox::~FifOutbox() = default;
 
 void FifOutbox::postSearching(const QString& file)
 {
-    post(Event{Event::Searching, 1, file, FifHitList()});
+    post(Event{Event::Searching, 1, file, FifHitList(), QString()});
 }
 
 void FifOutbox::postHits(const FifHitList& hits)
 {
-    post(Event{Event::Hits, hits.size(), QString(), hits});
+    post(Event{Event::Hits, hits.size(), QString(), hits, QString()});
+}
+
+void FifOutbox::postUnreadable(const QString& path, const QString& reason)
+{
+    post(Event{Event::Unreadable, 1, path, FifHitList(), reason});
 }
 
 void FifOutbox::post(Event&& event)
@@ -122,6 +127,9 @@ FifOutbox::Outcome FifOutbox::deliver(qint64 sliceNs)
             break;
         case Event::Hits:
             job->appendHits(event.hits);
+            break;
+        case Event::Unreadable:
+            emit job->unreadable(event.file, event.reason);
             break;
         }
         if (!alive)

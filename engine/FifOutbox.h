@@ -37,6 +37,7 @@ public:
     // once, after those waiting.
     void postSearching(const QString& file);
     void postHits(const FifHitList& hits);
+    void postUnreadable(const QString& path, const QString& reason);
     // While set, posting does not wait for room.
     void setInterrupted(bool interrupted);
 
@@ -56,11 +57,12 @@ public:
 private:
     struct Event
     {
-        enum Kind { Searching, Hits };
+        enum Kind { Searching, Hits, Unreadable };
         Kind kind = Searching;
         qsizetype weight = 0;  // the hits it carries, or 1
         QString file;
         FifHitList hits;
+        QString reason;
     };
     enum Outcome { Idle, Emptied, Cut };
 

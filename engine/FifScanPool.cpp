@@ -3,8 +3,12 @@
 #include "FifFileScanner.h"
 #include "FifJob.h"
 
+#include <QFile>
+
 #include <chrono>
 #include <system_error>
+
+#include <fcntl.h>
 
 namespace Gui {
 namespace Orba {
@@ -30,7 +34,10 @@ FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCou
             break;  // as many threads as the system gives
         }
     }
-    maxFiles = size_t(qMax(limits.filesPerThread, 1)) * qMax<size_t>(threads.size(), 1);
+    // A file in flight may hold its folder open: few enough that a tree of
+    // one file per folder stays well within the descriptors a process has.
+    maxFiles = qMin(size_t(qMax(limits.filesPerThread, 1)) * qMax<size_t>(threads.size(), 1),
+                    size_t(512));
 }
 
 FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,
@@ -52,29 +59,53 @@ FifScanPool::~FifScanPool()
         thread.join();
 }
 
-bool FifScanPool::add(const QString& path)
+FifScanPool::File* FifScanPool::append(std::unique_lock<std::mutex>& guard, const QString& path)
 {
-    std::unique_lock<std::mutex> guard(lock);
     while (files.size() >= maxFiles && !stopping) {
         walkWaits = true;
         waitOn(roomMade, guard);
     }
     if (stopping)
-        return false;
+        return nullptr;
     files.emplace_back();
     files.back().path = path;
+    return &files.back();
+}
+
+bool FifScanPool::add(const QString& path, const FifFolderWalker::FolderRef& folder,
+                      const QByteArray& name)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    File* file = append(guard, path);
+    if (!file)
+        return false;
+    file->folder = folder;
+    file->name = name;
     if (!threads.empty()) {
         if (idleThreads > 0)
             workAdded.notify_one();
         return true;
     }
     // No thread of its own: the file is scanned here, at the head at once.
-    File& file = files.back();
     ++taken;
-    file.state = File::Opening;
+    file->state = File::Opening;
     guard.unlock();
-    scanFile(file, *scanners.front());
+    scanFile(*file, *scanners.front());
     return !shouldStop();
+}
+
+bool FifScanPool::addUnreadable(const QString& path, int error)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    File* file = append(guard, path);
+    if (!file)
+        return false;
+    // Done already: a thread that comes to it passes it over.
+    file->state = File::Done;
+    file->error = error;
+    if (isHead(*file))
+        advance();
+    return true;
 }
 
 void FifScanPool::finish()
@@ -133,6 +164,8 @@ void FifScanPool::runThread(FifFileScanner& scanner)
         if (stopping || taken == files.size())
             return;
         File& file = files[taken++];
+        if (file.state == File::Done)
+            continue;
         file.state = File::Opening;
         guard.unlock();
         scanFile(file, scanner);
@@ -143,10 +176,14 @@ void FifScanPool::runThread(FifFileScanner& scanner)
 void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
 {
     const auto poll = [this] { return shouldStop(); };
-    const bool isText = scanner.open(file.path, poll);
+    const bool isText =
+        file.folder ? scanner.open(file.path, file.folder->descriptor(), file.name, poll)
+                    : scanner.open(file.path, AT_FDCWD, QFile::encodeName(file.path), poll);
+    file.folder.reset();
     {
         std::lock_guard<std::mutex> guard(lock);
         file.isText = isText;
+        file.error = scanner.getError();
         file.state = isText ? File::Scanning : File::Done;
         if (isHead(file))
             advance();
@@ -165,6 +202,7 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
         poll);
     std::lock_guard<std::mutex> guard(lock);
     file.hasHit = hasHit;
+    file.error = scanner.getError();
     file.state = File::Done;
     if (isHead(file))
         advance();
@@ -214,8 +252,12 @@ void FifScanPool::advance()
             return;
         if (head.started)
             receiver.fileEnded(head.hasHit);
+        if (head.error != 0 && !stopping)
+            receiver.cannotRead(head.path, head.error);
         files.pop_front();
-        --taken;
+        // An unreadable entry may come to the head before a thread took it.
+        if (taken > 0)
+            --taken;
         if (heldWaiters > 0)
             headMoved.notify_all();
         // The walk resumes once half the room is free, rather than for

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FifFolderWalker.h"
 #include "FifHit.h"
 
 #include <QString>
@@ -47,6 +48,10 @@ public:
         virtual void fileStarted(const QString& path) = 0;
         virtual void hitFound(const FifHit& hit) = 0;
         virtual void fileEnded(bool hasHit) = 0;
+        // A file or folder of the walk could not be opened or read whole
+        // (`error`, the system's error number); after the end of a file
+        // whose reading failed midway.
+        virtual void cannotRead(const QString& path, int error) = 0;
     };
 
     // Bounds of what is in flight: files per scanning thread, and the hits
@@ -68,9 +73,15 @@ public:
     // for them; what is still held is dropped.
     ~FifScanPool();
 
-    // Hands in the next file of the walk; waits while the files in flight
-    // are at their bound. False once the search is to stop.
-    bool add(const QString& path);
+    // Hands in the next file of the walk, the entry `name` of `folder`
+    // (without a folder: `path` itself), which the pool keeps open until
+    // the file is; waits while the files in flight are at their bound.
+    // False once the search is to stop.
+    bool add(const QString& path, const FifFolderWalker::FolderRef& folder = nullptr,
+             const QByteArray& name = QByteArray());
+    // Hands in a file or folder of the walk that cannot be read, to be
+    // reported in its place in the walk order.
+    bool addUnreadable(const QString& path, int error);
     // No more files: waits until all handed in are scanned and reported, or
     // until a stop.
     void finish();
@@ -84,13 +95,18 @@ private:
         enum State { Queued, Opening, Scanning, Done };
 
         QString path;
+        FifFolderWalker::FolderRef folder;  // until the file is open
+        QByteArray name;
         State state = Queued;
+        int error = 0;  // why it could not be read
         bool isText = false;
         bool started = false;  // fileStarted() was reported
         bool hasHit = false;
         FifHitList held;
     };
 
+    // Makes room for one more file and appends it; null after a stop.
+    File* append(std::unique_lock<std::mutex>& guard, const QString& path);
     void runThread(FifFileScanner& scanner);
     void scanFile(File& file, FifFileScanner& scanner);
     void hitFound(File& file, const FifHit& hit);

@@ -28,6 +28,7 @@ FifWorker::FifWorker(FifJob* owner)
             Qt::DirectConnection);
     connect(this, qOverload<const FifHitList&>(&FifWorker::found), job, &FifJob::postHits,
             Qt::DirectConnection);
+    connect(this, &FifWorker::unreadable, job, &FifJob::postUnreadable, Qt::DirectConnection);
 }
 
 FifWorker::~FifWorker()
@@ -87,7 +88,10 @@ void FifWorker::searchFolder(const QDir& folder)
 {
     FifFolderWalker walker(*filter, input.includeSubFolders, input.skipIgnored);
     walker.walk(
-        folder.path(), [this](const QString& path) { return pool->add(path); },
+        folder.path(),
+        [this](const QString& path, const FifFolderWalker::FolderRef& parent,
+               const QByteArray& name) { return pool->add(path, parent, name); },
+        [this](const QString& path, int error) { return pool->addUnreadable(path, error); },
         [this] { return shouldStop(); });
 }
 
@@ -131,6 +135,14 @@ void FifWorker::fileEnded(bool hasHit)
     if (hasHit && job)
         job->incrementFileHitCount();
     sendBatch();
+}
+
+void FifWorker::cannotRead(const QString& path, int error)
+{
+    sendBatch();
+    if (job)
+        job->incrementUnreadableCount();
+    emit unreadable(path, qt_error_string(error));
 }
 
 void FifWorker::sendBatch()

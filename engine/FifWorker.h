@@ -22,7 +22,7 @@ class FifNameFilter;
 // in it scanned, by a pool of scanning threads or (with one thread, or when
 // run in the job's own thread) by the walking thread itself. Lives on the
 // job's thread for one run; reaches the job only through its locked
-// operations and the three signals, which carry the search's events, in
+// operations and its signals, which carry the search's events, in
 // walk order, to the job's outbox.
 class FifWorker : public QObject, private FifScanPool::Receiver
 {
@@ -43,6 +43,8 @@ signals:
     void searching(const QString& file);
     void found(const Gui::Orba::FifHit& hit);
     void found(const Gui::Orba::FifHitList& hits);
+    // A file or folder inside the tree that exists but cannot be read.
+    void unreadable(const QString& path, const QString& reason);
 
 protected:
     // Walks one folder that the request names.
@@ -56,6 +58,7 @@ private:
     void fileStarted(const QString& path) override;
     void hitFound(const FifHit& hit) override;
     void fileEnded(bool hasHit) override;
+    void cannotRead(const QString& path, int error) override;
     void sendBatch();
 
     FifJob* job;

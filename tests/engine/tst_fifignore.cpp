@@ -26,8 +26,11 @@ class tst_FifIgnore : public QObject
         const FifNameFilter names(filter.split(';', Qt::SkipEmptyParts));
         QStringList files;
         FifFolderWalker(names, true, skipIgnored).walk(
-                root, [&](const QString& path) { return files << path.mid(root.size() + 1), true; },
-                [] { return false; });
+                root,
+                [&](const QString& path, const FifFolderWalker::FolderRef&, const QByteArray&) {
+                    return files << path.mid(root.size() + 1), true;
+                },
+                [](const QString&, int) { return true; }, [] { return false; });
         files.sort();
         return files;
     }

@@ -42,8 +42,9 @@ Scan scan(const QByteArray& bytes, const QRegExp& rx, qint64 block = bigBlock, b
     s.hasHit = scanner.scan(
         device ? *device : buffer,
         [&](const FifLineScanner::Match& m) {
-            QRegExp whole(rx);  // the first match as QRegExp finds it in the whole line
-            QVERIFY(whole.indexIn(m.text, 0, QRegExp::CaretAtZero) == m.column && whole.matchedLength() == m.length);
+            QRegExp whole(rx);  // the first match as QRegExp finds it in the whole line (or the part kept)
+            QVERIFY((whole.indexIn(m.text, 0, QRegExp::CaretAtZero) == m.column && whole.matchedLength() == m.length)
+                    || ((maxLine < noLimit || m.text.size() > noLimit / 4) && (m.column < 0 || m.column + m.length > m.text.size())));
             s.hits.append({m.line, m.offset, m.rawOffset, m.text});
         },
         [&] {
@@ -130,7 +131,8 @@ private slots:
 
     // Of a line over the limit only its first bytes are kept, never cut inside a character (at most
     // 3 bytes short in UTF-8; half as many characters as bytes in UTF-16 and UTF-32, a surrogate pair
-    // whole); every line keeps its true number and offsets.
+    // whole); every line keeps its true number and offsets. A literal is still found anywhere in a
+    // UTF-8 line, with the prefilter: the hit has its true offsets and the kept text.
     void overlongLines()
     {
         QRandomGenerator random(1234);
@@ -146,7 +148,7 @@ private slots:
                 for (qint64 block = 1; block <= 9; ++block) {
                     const Scan all = scan(bytes, everyLine, block, true, 0, limit);
                     QCOMPARE(all.hits.size(), whole.size());
-                    Hits want;
+                    Hits want, anywhere;
                     for (int i = 0; i < whole.size(); ++i) {
                         const FifReference::Match& got = all.hits.at(i);
                         QCOMPARE((FifReference::Match{got.line, got.offset, got.rawOffset, whole[i].text}), whole[i]);
@@ -163,11 +165,28 @@ private slots:
                         QVERIFY2(kept.contains(got.text), qPrintable(QString::number(i)));
                         if (const int at = got.text.indexOf('a'); at >= 0)
                             want.append({got.line, got.offset + at, got.rawOffset + at, got.text});
+                        if (const int at = lines[i].text.indexOf('a'); at >= 0)
+                            anywhere.append({got.line, got.offset + at, got.rawOffset + at, got.text});
                     }
-                    for (bool prefilter : {true, false})
-                        QCOMPARE(scan(bytes, QRegExp("a", cs, fixed), block, prefilter, 0, limit).hits, want);
+                    QCOMPARE(scan(bytes, QRegExp("a", cs, fixed), block, false, 0, limit).hits, want);
+                    QCOMPARE(scan(bytes, QRegExp("a", cs, fixed), block, true, 0, limit).hits, isWide(bytes) ? want : anywhere);
                 }
             }
+        }
+    }
+
+    // Past the bytes given to QRegExp, a literal and an expression PCRE2 decides are found all the
+    // same; the hit has the part kept and, for the literal, the true offsets.
+    void hugeLine()
+    {
+        const QByteArray bytes = "first\n" + QByteArray(17 << 20, 'x') + " needle7 x\nlast needle7\n";
+        const int second = 6, third = second + (17 << 20) + 11;
+        for (const QRegExp& rx : {QRegExp("needle", ci, fixed), QRegExp("ne+dle[0-9]", cs, rx2)}) {
+            const Scan s = scan(bytes, rx);
+            QCOMPARE(s.hits.size(), 2);
+            const int at = rx.patternSyntax() == fixed ? (17 << 20) + 1 : 0;  // 0: not known
+            QCOMPARE(s.hits[0], (FifReference::Match{2, second + at, second + at, QString(noLimit, 'x')}));
+            QCOMPARE(s.hits[1], (FifReference::Match{3, third + 5, third + 5, "last needle7"}));
         }
     }
 

@@ -2,7 +2,9 @@
 // (walk order, hits, offsets and counters at once); how hits reach the model;
 // stopping and restarting; jobs, managers and windows coming and going.
 
+#include "FifFolderWalker.h"
 #include "FifManager.h"
+#include "FifNameFilter.h"
 #include "FifScanPool.h"
 #include "FifSettings.h"
 #include "FifReference.h"
@@ -99,6 +101,15 @@ void record(FifJob* job, QStringList* events, QSet<QString>* hitFiles)
     });
 }
 
+struct PoolRecorder : FifScanPool::Receiver {  // what a pool reports, as expected() has it
+    QStringList events;
+    int hitFiles = 0;
+    void fileStarted(const QString& path) override { events << "searching " + path; }
+    void hitFound(const FifHit& h) override { events << hitLine(h.file, h.line, h.text, h.offset, h.rawOffset); }
+    void fileEnded(bool hasHit) override { hitFiles += hasHit; }
+    void cannotRead(const QString& path, int) override { events << "unreadable " + path; }
+};
+
 struct FolderRecorder : FifWorker {  // walks nothing: notes the folders that a request names
     using FifWorker::FifWorker;
     void searchFolder(const QDir& folder) override { folders << folder.path(); }
@@ -141,7 +152,7 @@ private slots:
         }
         // Hostile: deep nesting, links and their loops, a FIFO, a socket, sparse files.
         QVERIFY(FifTest::write(ref, QString("n/").repeated(300) + "deep.txt", "x\nthe needle\n"));
-        QVERIFY(FifTest::write(root, "outside/secret.txt", "needle\n"));
+        QVERIFY(FifTest::write(root, "beyond/secret.txt", "needle\n"));
         const QByteArray native = QFile::encodeName(ref);  // names that are not UTF-8: a file, a folder
         QVERIFY(::mkdir(native + "/odd\xfe", 0700) == 0);
         for (const QByteArray& name : {native + "/bad\xff.txt", native + "/odd\xfe/x.txt"}) {
@@ -235,24 +246,20 @@ private slots:
     // and for the head; what they report stays in walk order.
     void poolOrder()
     {
-        struct Recorder : FifScanPool::Receiver {
-            QStringList events;
-            int hitFiles = 0;
-            void fileStarted(const QString& path) override { events << "searching " + path; }
-            void hitFound(const FifHit& h) override { events << hitLine(h.file, h.line, h.text, h.offset, h.rawOffset); }
-            void fileEnded(bool hasHit) override { hitFiles += hasHit; }
-        } recorder;
+        PoolRecorder recorder;
         const FifInput in = FifTest::request("needle", ref);
         QStringList files;
         walk(ref, in, &files);
         {
             FifScanPool pool(nullptr, in.getRegExp(), 4, recorder, FifScanPool::Limits{1, 2, 64});
+            QVERIFY(pool.addUnreadable("first", EIO));  // unreadable entries keep their place too
             for (const QString& file : qAsConst(files))
                 QVERIFY(pool.add(file));
+            QVERIFY(pool.addUnreadable("last", EIO));
             pool.finish();
         }
         const QStringList want = expected(in);
-        QCOMPARE(recorder.events, want);
+        QCOMPARE(recorder.events, QStringList{"unreadable first"} + want + QStringList{"unreadable last"});
         QSet<QString> hitFiles;
         for (const QString& line : want.filter(QRegularExpression("^/")))
             hitFiles << line.section(" (", 0, 0);
@@ -431,6 +438,101 @@ private slots:
         const QList<FifHit> hits = FifTest::hits(job->getHitsModel());
         QVERIFY(QDir::setCurrent(root + "/home") && hits.size() == 2 && hits[1].file == root + "/include/b.txt");
         QVERIFY(hits[0].file == "src/a.txt" && hits[0].getCanonicalFilePath() == root + "/src/a.txt");
+    }
+
+    // Files swapped for a FIFO or a link after their folder was listed, before they are opened: the
+    // search is not held up, the link is not followed out of the tree, and neither is unreadable.
+    void swappedFiles()
+    {
+        const QString dir = root + "/swapped", secret = root + "/beyond/secret.txt";
+        QVERIFY(FifTest::write(root, "beyond/secret.txt", "needle\n"));
+        const FifNameFilter filter({"*"});
+        for (int threads : {1, 2}) {
+            for (int i = 0; i < 6; ++i)
+                QVERIFY(FifTest::write(dir, QStringLiteral("f%1.txt").arg(i), "needle\n"));
+            PoolRecorder recorder;
+            FifScanPool pool(nullptr, QRegExp("needle"), threads, recorder);
+            QString first;
+            int swapped = 0;
+            const auto take = [&](const QString& path, const FifFolderWalker::FolderRef& folder, const QByteArray& name) {
+                for (const QFileInfo& other : QDir(dir).entryInfoList(QDir::Files)) {
+                    if (first.isEmpty() && other.filePath() != path && QFile::remove(other.filePath()))
+                        swapped += other.fileName() < "f3" ? QFile::link(secret, other.filePath())
+                                                           : mkfifo(QFile::encodeName(other.filePath()), 0644) == 0;
+                }
+                first = first.isEmpty() ? path : first;
+                return pool.add(path, folder, name);
+            };
+            QVERIFY(FifFolderWalker(filter, true).walk(dir, take, [&](auto& path, int e) { return pool.addUnreadable(path, e); },
+                                                       [] { return false; }));
+            pool.finish();
+            QCOMPARE(swapped, 5);
+            QCOMPARE(recorder.events, (QStringList{"searching " + first, hitLine(first, 1, "needle", 0, 0)}));
+            QVERIFY(QDir(dir).removeRecursively());
+        }
+    }
+
+    // A tree deeper than a path can name: the files at its bottom are searched by their full paths,
+    // and every folder the walk opened is closed again. The tree is made and removed by moving its
+    // folders, so that no path the test names is long (in memory where it can: a disk is slow to make
+    // 5,000 folders).
+    void deepTree()
+    {
+        const QTemporaryDir memory(QStringLiteral("%1/tst_fifsearch-XXXXXX").arg(QFileInfo("/dev/shm").isWritable() ? "/dev/shm" : QDir::tempPath()));
+        const QString dir = memory.path() + "/deep";
+        QDir top(memory.path());
+        QVERIFY(top.mkpath("deep/x"));
+        QStringList want;
+        for (int level = 5000; level > 0; --level) {
+            if (level % 1000 == 0) {
+                QVERIFY(FifTest::write(dir, "x/f.txt", "needle\n"));
+                want.prepend(dir + QString("/d").repeated(level) + "/f.txt");
+            }
+            QVERIFY(top.mkdir("deep/y") && top.rename("deep/x", "deep/y/d") && top.rename("deep/y", "deep/x"));
+        }
+        QVERIFY(top.rename("deep/x/d", "deep/d") && top.rmdir("deep/x"));
+        auto remove = qScopeGuard([&] {
+            while (top.rename("deep/d", "deep/x") && (top.rename("deep/x/d", "deep/d") || true)
+                   && (QFile::remove(dir + "/x/f.txt") || true) && top.rmdir("deep/x")) {}
+        });
+        const QStringList descriptors = QDir("/proc/self/fd").entryList();
+        FifManager manager;
+        FifJob* job = manager.getJob(0);
+        QVERIFY(FifTest::run(job, FifTest::request("needle", dir)));
+        QStringList got;
+        for (const FifHit& hit : FifTest::hits(job->getHitsModel()))
+            got << hit.file;
+        QCOMPARE(got, want);
+        QCOMPARE(QDir("/proc/self/fd").entryList(), descriptors);
+    }
+
+    // Files and folders inside the tree that exist but cannot be read are told in walk order, with the
+    // system's reason, and counted. As root, where permissions do not stop a read, a file whose reads
+    // fail stands in: the memory of the process itself, read at address 0.
+    void unreadable()
+    {
+        FifManager manager;
+        FifJob* job = manager.getJob(0);
+        QStringList events;
+        connect(job, &FifJob::searching, job, [&](const QString& file) { events << file; });
+        connect(job, &FifJob::unreadable, job, [&](const QString& path, const QString& reason) { events << path + ": " + reason; });
+        FifInput in = FifTest::request("needle", "/proc/self");
+        in.filter = "mem";
+        in.includeSubFolders = false;
+        QVERIFY(FifTest::run(job, in));
+        QCOMPARE(events, QStringList{"/proc/self/mem: Input/output error"});
+        QVERIFY(job->getUnreadableCount() == 1 && job->getReadFileCount() == 0);
+        if (geteuid() == 0)
+            QSKIP("Running as root, unreadable files are read");
+        const QString dir = root + "/locked";
+        QVERIFY(FifTest::write(dir, "a/b.txt", "needle\n") && FifTest::write(dir, "c.txt", "needle\n"));
+        QVERIFY(QFile::setPermissions(dir + "/a", {}) && QFile::setPermissions(dir + "/c.txt", {}));
+        events.clear();
+        QVERIFY(FifTest::run(job, FifTest::request("needle", dir)));
+        QVERIFY(QFile::setPermissions(dir + "/a", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        events.sort();
+        QCOMPARE(events, (QStringList{dir + "/a: Permission denied", dir + "/c.txt: Permission denied"}));
+        QCOMPARE(job->getUnreadableCount(), 2);
     }
 
     // Files deleted, grown and rewritten shorter while they are searched: the
