@@ -65,6 +65,12 @@ Box repeat(const Box& b, int least, int most, double limit)
     return cat(out, rest);
 }
 
+// QRegExp ties back references together in lists it searches for each new
+// one: 300 in a row take it 28 ms, 1,000 take 220 ms.
+constexpr double backReferenceCost = 100;
+// A look-ahead is compiled as an expression of its own, once per copy.
+constexpr double lookaheadCost = 100;
+
 // Reads a pattern once, left to right, with a stack of the open groups in
 // place of recursion.
 class Estimator
@@ -112,25 +118,13 @@ private:
     {
         const QChar c = p.at(i);
         if (!regExp) {
-            ++i;
-            if (wildcard && c == QLatin1Char('*')) {
-                push(repeat(item(1), 0, -1, FifPatternLimits::maxSize));
-            } else if (wildcard && c == QLatin1Char('[')) {
-                i = classEnd(i - 1);
-                push(item(1));
-            } else {
-                i += wildcard && c == QLatin1Char('\\') ? 1 : 0;
-                push(item(1));
-            }
+            wildcardStep(c);
             return;
         }
         switch (c.unicode()) {
-        case '\\': {
-            const QChar d = i + 1 < p.size() ? p.at(i + 1) : QChar();
-            push(d == QLatin1Char('b') || d == QLatin1Char('B') ? zeroWidth(1) : item(1));
-            i += 2;
+        case '\\':
+            escape();
             break;
-        }
         case '[': {
             const qsizetype end = classEnd(i);
             push(item(qMax<double>(1, double(end - i - 2))));
@@ -172,6 +166,38 @@ private:
         }
     }
 
+    // Literal text, or a wildcard as QRegExp's own syntaxes read it.
+    void wildcardStep(QChar c)
+    {
+        ++i;
+        if (wildcard && c == QLatin1Char('*')) {
+            push(repeat(item(1), 0, -1, FifPatternLimits::maxSize));
+        } else if (wildcard && c == QLatin1Char('[')) {
+            i = classEnd(i - 1);
+            push(item(1));
+        } else {
+            i += wildcard && c == QLatin1Char('\\') ? 1 : 0;
+            push(item(1));
+        }
+    }
+
+    void escape()
+    {
+        const QChar d = i + 1 < p.size() ? p.at(i + 1) : QChar();
+        if (d == QLatin1Char('b') || d == QLatin1Char('B'))
+            push(zeroWidth(1));
+        else
+            push(item(d >= QLatin1Char('1') && d <= QLatin1Char('9') ? backReferenceCost : 1));
+        i += 2;
+        // As QRegExp reads them: up to four hex digits, up to three octal.
+        const bool hex = d == QLatin1Char('x');
+        const QLatin1String digits(hex ? "0123456789abcdefABCDEF" : "01234567");
+        for (int n = 0; (hex || d == QLatin1Char('0')) && n < (hex ? 4 : 3) && i < p.size()
+                        && digits.contains(p.at(i));
+             ++n)
+            ++i;
+    }
+
     // Past the class that starts at `open`, or the end of the pattern.
     qsizetype classEnd(qsizetype open) const
     {
@@ -193,8 +219,15 @@ private:
     {
         ++i;
         Frame frame;
-        if (i < p.size() && p.at(i) == QLatin1Char('?')) {
-            frame.lookahead = p.mid(i + 1, 1) == QLatin1String("=") || p.mid(i + 1, 1) == QLatin1String("!");
+        const QString kind = p.mid(i, 2);
+        if (kind == QLatin1String("?:") || kind == QLatin1String("?=") || kind == QLatin1String("?!")) {
+            frame.lookahead = kind != QLatin1String("?:");
+            if (frame.lookahead)
+                result.lookaheads.append(i + 1);
+            i += 2;
+        } else if (kind.startsWith(QLatin1Char('?'))) {
+            result.badGroup = kind;  // QRegExp refuses it, and reads it as a look-ahead
+            frame.lookahead = true;
             i += 2;
         }
         frames.push_back(frame);
@@ -207,8 +240,9 @@ private:
         flush(frame);
         Box group = frame.branched ? alt(frame.alternatives, frame.sequence) : frame.sequence;
         group.size += 1;
+        // Its syntax is checked first; each copy is an engine of its own.
         if (frame.lookahead)
-            group = zeroWidth(group.size);
+            group = zeroWidth(2 * group.size + lookaheadCost);
         frames.pop_back();
         push(group);
     }
@@ -223,43 +257,49 @@ private:
         note(frame.alternatives);
     }
 
-    // "{n}", "{n,}", "{,m}", "{n,m}", "{}"; anything else is read as a
-    // character (QRegExp refuses it).
+    // "{n}", "{n,}", "{,m}", "{n,m}". QRegExp takes the character after the
+    // counts as the closing brace whatever it is, and reads on past a
+    // malformed count ("{100x"): such a count is taken as the largest.
     void counted()
     {
+        constexpr int largest = 1025;  // QRegExp refuses this and more
         qsizetype j = i + 1;
         auto number = [&](int* value) {
-            // Above QRegExp's largest count it refuses the pattern.
-            for (*value = 0; j < p.size() && p.at(j).isDigit() && p.at(j).unicode() < 0x80; ++j)
-                *value = qMin(*value * 10 + (p.at(j).unicode() - '0'), 1025);
+            const qsizetype from = j;
+            for (; j < p.size() && p.at(j).unicode() >= '0' && p.at(j).unicode() <= '9'; ++j)
+                *value = qMin(*value * 10 + (p.at(j).unicode() - '0'), largest);
+            return j > from;
         };
         int least = 0;
         int most = 0;
-        number(&least);
-        most = least;
-        if (j < p.size() && p.at(j) == QLatin1Char(',')) {
-            ++j;
-            const qsizetype from = j;
-            number(&most);
-            if (j == from)
-                most = -1;
-        }
-        if (j >= p.size() || p.at(j) != QLatin1Char('}')) {
-            ++i;
-            push(item(1));
-            return;
-        }
+        const bool hasLeast = number(&least);
+        const bool comma = j < p.size() && p.at(j) == QLatin1Char(',');
+        j += comma ? 1 : 0;
+        const bool hasMost = comma && number(&most);
+        const bool closed = j < p.size() && p.at(j) == QLatin1Char('}');
+        if (!closed || (!hasLeast && !comma))
+            most = largest;
+        else if (!comma)
+            most = least;
+        else if (!hasMost)
+            most = -1;
         i = j + 1;
         quantify(least, most);
     }
 
     void quantify(int least, int most)
     {
+        // With nothing before it QRegExp refuses the quantifier, but repeats
+        // something all the same, which may match nothing.
+        if (!frames.back().hasPending)
+            push(Box{true, 1, 1, 1});
         Frame& frame = frames.back();
-        if (!frame.hasPending)
-            return;  // nothing to repeat: QRegExp refuses it
         frame.pending = repeat(frame.pending, least, most, FifPatternLimits::maxSize);
         frame.pending.size += 1;
+        // Refused too, but inside a look-ahead only after building the
+        // square of the smaller count.
+        if (most >= 0 && most < least)
+            frame.pending.size += double(least) * least;
         note(frame.pending);
     }
 
@@ -311,6 +351,20 @@ QString FifPatternLimits::check(const QRegExp& rx)
     if (estimated.size > maxSize)
         return QObject::tr("too large: more than %1 states once its repeats are written out")
             .arg(maxSize);
+    if (!estimated.badGroup.isEmpty())
+        return QRegExp(QLatin1Char('(') + estimated.badGroup + QLatin1Char(')')).errorString();
+    // QRegExp compiles a look-ahead's contents as an expression of their own,
+    // and when that fails reads them again at a cost far beyond the estimate
+    // ("(?=]{0,1000})": 5 s and 300 MB). Their syntax is therefore checked
+    // first with plain groups in their place.
+    if (!estimated.lookaheads.isEmpty()) {
+        QString grouped = rx.pattern();
+        for (const qsizetype at : estimated.lookaheads)
+            grouped[at] = QLatin1Char(':');
+        const QRegExp plain(grouped, rx.caseSensitivity(), rx.patternSyntax());
+        if (!plain.isValid())
+            return plain.errorString();
+    }
     return QString();
 }
 

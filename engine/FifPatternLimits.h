@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtCore5Compat/QRegExp>
 
@@ -28,18 +29,21 @@ public:
     // Deeper nesting of groups is refused.
     static constexpr int maxDepth = 200;
     // A larger estimate is refused. QRegExp compiles the costliest shapes of
-    // this size in some 40 ms: a literal of 20,000 characters, "(a{100}){200}",
-    // 280 times "a?".
-    static constexpr int maxSize = 30000;
+    // this size in some 30 ms (70 ms on a busy machine): a literal of 10,000
+    // characters, "(a{100}){99}", "(a{0,33}){0,33}", 198 times "a?".
+    static constexpr int maxSize = 20000;
 
-    // Empty when `rx` is within the bounds; otherwise which one it passes,
-    // as told to the user.
+    // Empty when QRegExp can be left to compile `rx`; otherwise why not, as
+    // told to the user: the bound it passes, or QRegExp's error in a
+    // look-ahead or a "(?" group, which it would read at a far greater cost.
     static QString check(const QRegExp& rx);
 
     struct Estimate
     {
         int depth = 0;    // the deepest nesting of groups met
         double size = 0;  // states, joins and parts
+        QList<qsizetype> lookaheads;  // where the "=" or "!" of each is
+        QString badGroup;  // the first "?" and the character after it of a "(?" that is no group
     };
     // Reading stops once either bound is passed.
     static Estimate estimate(const QString& pattern, QRegExp::PatternSyntax syntax);

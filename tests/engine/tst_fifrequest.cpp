@@ -60,21 +60,24 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<int>("type");
-        QTest::addColumn<int>("bound");  // 0: accepted
+        QTest::addColumn<int>("bound");  // 0: accepted; -1: refused with QRegExp's error
         const int size = FifPatternLimits::maxSize;
         const int depth = FifPatternLimits::maxDepth;
         auto nested = [](const QString& open, int n) { return open.repeated(n) + "a" + QString(")").repeated(n); };
-        for (const char* what : {"(a{1000}){1000}", "((a{100}){100}){100}", "(a{0,1000}){0,1000}", "(a|b|c|d|e|f|g|h){1000}"})
+        for (const char* what : {"(a{1000}){1000}", "((a{100}){100}){100}", "(a{0,1000}){0,1000}", "(a|b|c|d|e|f|g|h){1000}",
+                                 "((a{50}){100x){100}"})
             QTest::newRow(what) << what << int(QRegExp::RegExp2) << size;
         QTest::newRow("3,000 .*") << QString(".*").repeated(3000) << int(QRegExp::RegExp2) << size;
         QTest::newRow("100,000 characters") << QString("ab ").repeated(33334) << int(QRegExp::FixedString) << size;
+        QTest::newRow("look-ahead that QRegExp reads again") << "(?=]{0,1000})" << int(QRegExp::RegExp2) << -1;
         QTest::newRow("7,000 groups") << nested("(", 7000) << int(QRegExp::RegExp2) << depth;
         QTest::newRow("7,000 (?: groups") << nested("(?:", 7000) << int(QRegExp::RegExp2) << depth;
         for (const char* what : {"[0-9a-f]{64}", "(\\d{1,3}\\.){3}\\d{1,3}", ".{1000}", "[a-z_]{1,1000}", "(a{10}){100}",
-                                 "^\\s*#\\s*include\\s*[<\"][^>\"]+[>\"]", "(\\w+\\s+){0,100}x", "a?b?c?d?e?f?g?h?"})
+                                 "^\\s*#\\s*include\\s*[<\"][^>\"]+[>\"]", "(\\w+\\s+){0,100}x", "a?b?c?d?e?f?g?h?",
+                                 "foo(?=bar|baz)(?!x)", "(\\w+)\\s+\\1"})
             QTest::newRow(what) << what << int(QRegExp::RegExp2) << 0;
         QTest::newRow("199 groups") << nested("(", depth - 1) << int(QRegExp::RegExp2) << 0;
-        QTest::newRow("10,000 characters") << QString("ab(").repeated(3333) << int(QRegExp::FixedString) << 0;
+        QTest::newRow("8,000 characters") << QString("ab(").repeated(2667) << int(QRegExp::FixedString) << 0;
         QStringList words;
         for (int i = 0; i < 1000; ++i)
             words << QString("word%1").arg(i);
@@ -95,7 +98,8 @@ private slots:
             QCOMPARE(in.isValid(), bound == 0);
             if (bound != 0) {
                 QCOMPARE(title, "Bad Expression");
-                QVERIFY2(message.contains(QString::number(bound)) && message.contains(what.left(100)), qPrintable(message));
+                QVERIFY2(message.contains(bound < 0 ? "missing left delim" : QString::number(bound))
+                             && message.contains(what.left(100)), qPrintable(message));
             }
         }
     }
