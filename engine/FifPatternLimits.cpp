@@ -226,7 +226,9 @@ private:
                 result.lookaheads.append(i + 1);
             i += 2;
         } else if (kind.startsWith(QLatin1Char('?'))) {
-            result.badGroup = kind;  // QRegExp refuses it, and reads it as a look-ahead
+            // QRegExp refuses it, and reads it as a look-ahead.
+            if (result.badGroup.isEmpty())
+                result.badGroup = kind;
             frame.lookahead = true;
             i += 2;
         }
