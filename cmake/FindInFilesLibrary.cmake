@@ -19,6 +19,7 @@ set(FIF_PRIVATE_HEADERS
     ${PROJECT_SOURCE_DIR}/engine/FifOutbox.h
     ${PROJECT_SOURCE_DIR}/engine/FifLineScanner.h
     ${PROJECT_SOURCE_DIR}/engine/FifPrefilter.h
+    ${PROJECT_SOURCE_DIR}/engine/FifPatternLimits.h
     ${PROJECT_SOURCE_DIR}/engine/FifRegExpTranslator.h
     ${PROJECT_SOURCE_DIR}/engine/FifAsciiMatcher.h
     ${PROJECT_SOURCE_DIR}/engine/FifTextTest.h

@@ -1,5 +1,6 @@
 #include "FifInput.h"
 
+#include "FifPatternLimits.h"
 #include "FifSettings.h"
 
 #include <QDir>
@@ -14,13 +15,33 @@ namespace Orba {
 
 namespace {
 
-// Only '*' and '?' are wildcards; everything else matches itself.
+// Only '*' and '?' are wildcards; everything else matches itself. A run of
+// '*' matches what one does and is written as one: QRegExp joins each ".*"
+// with every one after it, in time and memory growing with the square of
+// the run's length.
 QString wildcardToRegExp(const QString& pattern)
 {
-    QString rx = QRegExp::escape(pattern);
+    QString single;
+    single.reserve(pattern.size());
+    for (const QChar c : pattern) {
+        if (c != QLatin1Char('*') || !single.endsWith(QLatin1Char('*')))
+            single.append(c);
+    }
+    QString rx = QRegExp::escape(single);
     rx.replace(QLatin1String("\\?"), QLatin1String("."), Qt::CaseSensitive);
     rx.replace(QLatin1String("\\*"), QLatin1String(".*"), Qt::CaseSensitive);
     return rx;
+}
+
+// A long pattern is named by its start: a message box lays out all its
+// text, which takes it 0.7 s for 100,000 characters.
+QString shownPattern(const QString& pattern)
+{
+    constexpr qsizetype most = 200;
+    if (pattern.size() <= most)
+        return pattern;
+    const qsizetype cut = pattern.at(most - 1).isHighSurrogate() ? most - 1 : most;
+    return pattern.left(cut) + QChar(0x2026);  // HORIZONTAL ELLIPSIS
 }
 
 QString wordBounded(const QString& pattern)
@@ -58,7 +79,9 @@ FifInput::~FifInput() = default;
 
 bool FifInput::isValid() const
 {
-    return !what.isEmpty() && getRegExp().isValid();
+    QString title;
+    QString message;
+    return check(&title, &message);
 }
 
 bool FifInput::check(QString* title, QString* message) const
@@ -69,10 +92,15 @@ bool FifInput::check(QString* title, QString* message) const
         return false;
     }
     const QRegExp rx = getRegExp();
-    if (!rx.isValid()) {
+    // Bounded before QRegExp compiles it: some short patterns would take it
+    // minutes, gigabytes, or crash it.
+    QString error = FifPatternLimits::check(rx);
+    if (error.isEmpty() && !rx.isValid())
+        error = rx.errorString();
+    if (!error.isEmpty()) {
         *title = QObject::tr("Bad Expression");
         // One pass, so that a "%2" in Qt's error text stays as it is.
-        *message = QObject::tr("%1: \"%2\"").arg(rx.errorString(), what);
+        *message = QObject::tr("%1: \"%2\"").arg(error, shownPattern(what));
         return false;
     }
     return true;

@@ -23,7 +23,8 @@ public:
     FifInput& operator=(const FifInput& other);
     ~FifInput();
 
-    // A non-empty `what` whose expression Qt accepts.
+    // A non-empty `what` whose expression stays within FifPatternLimits
+    // and is accepted by Qt.
     bool isValid() const;
     // The same verdict with the reason for the user: on an unusable request,
     // the title ("Empty Expression" or "Bad Expression") and the message

@@ -1,5 +1,7 @@
 #include "FifPrefilter.h"
 
+#include "FifPatternLimits.h"
+
 #include <cstring>
 
 #ifdef __SSE2__
@@ -28,9 +30,13 @@ public:
     {
     }
 
-    // The runs of p[from, to); false when the pattern is not understood.
-    bool parse(qsizetype from, qsizetype to, QStringList& runs)
+    // The runs of p[from, to), inside `depth` groups; false when the
+    // pattern is not understood. Groups nested deeper than requests may
+    // have are not followed, so that the recursion is bounded.
+    bool parse(qsizetype from, qsizetype to, QStringList& runs, int depth = 0)
     {
+        if (depth > FifPatternLimits::maxDepth)
+            return false;
         QString run;
         auto endRun = [&] {
             if (!run.isEmpty())
@@ -121,7 +127,7 @@ public:
 
             if (groupFrom >= 0 && least != 0) {
                 endRun();
-                if (!parse(groupFrom, groupTo, runs))
+                if (!parse(groupFrom, groupTo, runs, depth + 1))
                     return false;
             } else if (literal && least != 0) {
                 run.append(QChar(literalChar));

@@ -5,6 +5,7 @@
 #include "FifFolderWalker.h"
 #include "FifJob.h"
 #include "FifNameFilter.h"
+#include "FifPatternLimits.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -40,22 +41,14 @@ FifWorker::~FifWorker()
 
 void FifWorker::searchFolders()
 {
-    const QString separator = QObject::tr(";");
-    const QStringList parts =
-        input.where.split(separator, Qt::SkipEmptyParts, Qt::CaseSensitive);
+    // A request nobody checked may still hold an expression past the
+    // bounds QRegExp can compile; such a search finds nothing.
+    const QRegExp expression = input.getRegExp();
+    if (!input.what.isEmpty() && !FifPatternLimits::check(expression).isEmpty())
+        return;
     QList<QDir> folders;
-    for (const QString& part : parts) {
-        QDir folder;
-        if (part == QObject::tr("Current Directory"))
-            folder = QDir::current();
-        else if (part == QObject::tr("Home Directory"))
-            folder = QDir::home();
-        else if (part == QObject::tr("Root Directory"))
-            folder = QDir::root();
-        else
-            folder = QDir(part);
-        addFolder(folder, folders);
-    }
+    for (const QString& folder : input.getFolders())
+        addFolder(QDir(folder), folders);
     // A worker run in the job's own thread (the GUI thread) scans there too:
     // its events are delivered as they come, and nobody would take them
     // from threads of its own.
@@ -63,7 +56,7 @@ void FifWorker::searchFolders()
     if (job && QThread::currentThread() == job->thread())
         threads = 1;
     Receiver& receiver = *this;
-    pool = std::make_unique<FifScanPool>(job, input.getRegExp(), threads, receiver);
+    pool = std::make_unique<FifScanPool>(job, expression, threads, receiver);
     for (const QDir& folder : qAsConst(folders)) {
         if (shouldStop())
             break;

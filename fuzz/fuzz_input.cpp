@@ -1,4 +1,4 @@
-// FifInput::getRegExp, isValid and toString on arbitrary requests.
+// FifInput::getRegExp, check, isValid and toString on arbitrary requests.
 // Input: byte 0 the match type, byte 1 the flags, then UTF-8 text cut at zero bytes into `what`,
 // `where`, `filter` and a sample line. Matching is only tried on short texts: Qt's backtracking
 // engine is exponential on some patterns by nature, which is not what this target looks for.
@@ -42,18 +42,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool caseSensitive = input.matchCase == Qt::CaseSensitive;
     if (rx.caseSensitivity() != (caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive))
         fail("case sensitivity", input);
-    if (input.isValid() != (!input.what.isEmpty() && rx.isValid()))
+    QString title;
+    QString message;
+    const bool valid = input.check(&title, &message);
+    // Only an accepted expression is compiled here: the bounds keep QRegExp from those it cannot.
+    if (valid != input.isValid() || (valid && (input.what.isEmpty() || !rx.isValid())))
         fail("validity", input);
-    // Literal text and wildcards are escaped, so Qt must accept them.
+    // Literal text and wildcards are escaped, so Qt must accept them (and the bounds: here they are shorter
+    // than 4,096 bytes).
     const bool escaped = input.matchType == QRegExp::FixedString || input.matchType == QRegExp::Wildcard;
     if (escaped && !input.what.isEmpty() && !input.isValid())
         fail("escaped pattern rejected", input);
     const QString description = input.toString();
     if (description.isEmpty() != input.what.isEmpty() || !description.contains(input.what))
         fail("description", input);
-    if (input.what.size() > 24 || sample.size() > 24)
+    if (!valid || input.what.size() > 24 || sample.size() > 24)
         return 0;
     const int position = rx.indexIn(sample, 0, QRegExp::CaretAtZero);
+    if (input.matchType == QRegExp::Wildcard) {
+        // Each star written as ".*", as runs of them are not.
+        QString pattern = QRegExp::escape(input.what).replace("\\?", ".").replace("\\*", ".*");
+        QRegExp starByStar(input.matchWord ? "\\b(" + pattern + ")\\b" : pattern, rx.caseSensitivity(), QRegExp::RegExp2);
+        if (starByStar.indexIn(sample, 0, QRegExp::CaretAtZero) != position || starByStar.matchedLength() != rx.matchedLength())
+            fail("wildcard stars", input);
+    }
     if (input.matchType == QRegExp::FixedString && caseSensitive && !input.matchWord && !input.what.isEmpty()
         && position != sample.indexOf(input.what))
         fail("literal match", input);

@@ -1,6 +1,8 @@
 // PCRE2's verdict on lines of ASCII characters against QRegExp's, on expressions built from the syntax the
 // translation takes (and some it refuses), and the scanner's hits with their column and length against
 // QRegExp on whole lines.
+// Expressions nest deeper than a request may and repeat beyond its bound on size: those are refused
+// before QRegExp compiles them.
 // Input: byte 0 picks case, whole words and the syntax, byte 1 how many of the next bytes build the
 // expression; each byte after those is a piece of the file (ASCII and not, line breaks, broken UTF-8).
 
@@ -48,15 +50,22 @@ QString expression(Bytes& in, int depth)
                                            "\t", "\r", "\\r", "\\t", "\\x41", "\\x006b", "\\x212A", "\\0101", "\\\\",
                                            "\\d", "\\D", "\\s", "\\S", "\\w", "\\W", "[a-c]", "[^a-c]", "[k]", "[^\\w]",
                                            "[\\d_]", "[R-T]", "[^é]", "[\\x212a]", "[K-k]", "é", "\u212A", "\u017F",
-                                           "\u0130", "\u0131", "ß", "\\1", "\\q", "[]a]"};
+                                           "\u0130", "\u0131", "ß", "\\1", "\\q", "[]a]", "***"};
     static const QStringList opening = {"(", "(?:", "(?=", "(?!"}, anchors = {"^", "$", "\\b", "\\B"},
-                             quantifiers = {"*", "+", "?", "{2}", "{1,3}", "{,2}", "{2,}", "{0}"};
+                             quantifiers = {"*", "+", "?", "{2}", "{1,3}", "{,2}", "{2,}", "{0}", "{100}",
+                                            "{0,1000}", "{1024}", "{1025}", "{30,}"};
+    // Nesting around the request's bound on depth, and far past it.
+    static const int nestings[] = {2, 50, 198, 199, 200, 7000};
     QString out;
     for (int items = 1 + in.next(6); items > 0 && in.more(); --items) {
         const int kind = in.next(12);
         QString item = kind < 7 ? characters.at(in.next(characters.size())) : anchors.at(in.next(anchors.size()));
         if (kind == 9 && depth < 4)
             item = opening.at(in.next(opening.size())) + expression(in, depth + 1) + ")";
+        if (kind == 11 && in.next(4) == 0) {
+            const int n = nestings[in.next(std::size(nestings))];
+            item = opening.at(in.next(opening.size())).repeated(n) + std::exchange(out, {}) + item + QString(")").repeated(n);
+        }
         if (kind == 10)
             item = "|";
         else if (in.next(3) == 0)

@@ -1,6 +1,8 @@
 // The rules of a search request: what its expression matches, when it is
 // valid, how it describes itself, and what it takes from the stored last search.
 
+#include "FifPatternLimits.h"
+#include "FifPrefilter.h"
 #include "FifTest.h"
 
 #include <QtTest>
@@ -50,6 +52,78 @@ private slots:
         QFETCH(QString, line);
         if (position != -2)
             QCOMPARE(in.getRegExp().indexIn(line, 0, QRegExp::CaretAtZero), position);
+    }
+
+    // Patterns that would crash QRegExp or take it minutes are refused before
+    // it compiles them, naming the bound; practical ones are all accepted.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("bound");  // 0: accepted; -1: refused with QRegExp's error
+        const int size = FifPatternLimits::maxSize;
+        const int depth = FifPatternLimits::maxDepth;
+        auto nested = [](const QString& open, int n) { return open.repeated(n) + "a" + QString(")").repeated(n); };
+        for (const char* what : {"(a{1000}){1000}", "((a{100}){100}){100}", "(a{0,1000}){0,1000}", "(a|b|c|d|e|f|g|h){1000}",
+                                 "((a{50}){100x){100}"})
+            QTest::newRow(what) << what << int(QRegExp::RegExp2) << size;
+        QTest::newRow("3,000 .*") << QString(".*").repeated(3000) << int(QRegExp::RegExp2) << size;
+        QTest::newRow("100,000 characters") << QString("ab ").repeated(33334) << int(QRegExp::FixedString) << size;
+        QTest::newRow("look-ahead that QRegExp reads again") << "(?=]{0,1000})" << int(QRegExp::RegExp2) << -1;
+        QTest::newRow("7,000 groups") << nested("(", 7000) << int(QRegExp::RegExp2) << depth;
+        QTest::newRow("7,000 (?: groups") << nested("(?:", 7000) << int(QRegExp::RegExp2) << depth;
+        for (const char* what : {"[0-9a-f]{64}", "(\\d{1,3}\\.){3}\\d{1,3}", ".{1000}", "[a-z_]{1,1000}", "(a{10}){100}",
+                                 "^\\s*#\\s*include\\s*[<\"][^>\"]+[>\"]", "(\\w+\\s+){0,100}x", "a?b?c?d?e?f?g?h?",
+                                 "foo(?=bar|baz)(?!x)", "(\\w+)\\s+\\1"})
+            QTest::newRow(what) << what << int(QRegExp::RegExp2) << 0;
+        QTest::newRow("199 groups") << nested("(", depth - 1) << int(QRegExp::RegExp2) << 0;
+        QTest::newRow("8,000 characters") << QString("ab(").repeated(2667) << int(QRegExp::FixedString) << 0;
+        QStringList words;
+        for (int i = 0; i < 1000; ++i)
+            words << QString("word%1").arg(i);
+        QTest::newRow("1,000 words") << words.join('|') << int(QRegExp::RegExp2) << 0;
+        QTest::newRow("10,000 stars") << "a" + QString("*").repeated(10000) << int(QRegExp::Wildcard) << 0;
+    }
+
+    void limits()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, type);
+        QFETCH(int, bound);
+        for (const bool word : {false, true}) {
+            const FifInput in = FifTest::request(what, QString(), type, false, word);
+            QString title;
+            QString message;
+            QCOMPARE(in.check(&title, &message), bound == 0);
+            QCOMPARE(in.isValid(), bound == 0);
+            if (bound != 0) {
+                QCOMPARE(title, "Bad Expression");
+                QVERIFY2(message.contains(bound < 0 ? "missing left delim" : QString::number(bound))
+                             && message.contains(what.left(100)), qPrintable(message));
+            }
+        }
+    }
+
+    // The prefilter reads no deeper than a request may nest.
+    void prefilterDepth()
+    {
+        const int n = 20000;  // past the stack when followed
+        const QString deep = QString("(").repeated(n) + "abc" + QString(")").repeated(n);
+        QCOMPARE(FifPrefilter::requiredLiteral(deep), QString());
+        const int depth = FifPatternLimits::maxDepth;
+        QCOMPARE(FifPrefilter::requiredLiteral(deep.mid(n - depth, 2 * depth + 3)), "abc");
+    }
+
+    // A run of stars matches as one, against the expression that writes
+    // each star as ".*".
+    void wildcardStars()
+    {
+        for (const QString line : {"ab", "xa b", "ba", "a-b.b", "aab", "a"}) {
+            QRegExp reference("a.*.*.*b", Qt::CaseInsensitive, QRegExp::RegExp2);
+            QRegExp rx = FifTest::request("a" + QString("*").repeated(10000) + "b", QString(), QRegExp::Wildcard).getRegExp();
+            QCOMPARE(rx.indexIn(line), reference.indexIn(line));
+            QCOMPARE(rx.matchedLength(), reference.matchedLength());
+        }
     }
 
     void description_data()
