@@ -1,6 +1,7 @@
 #include "FifSettings.h"
 
 #include "FifInput.h"
+#include "FifJob.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -107,7 +108,7 @@ int FifSettings::getThreadCount(Settings* settings) const
     int count = 0;
     if (settings)
         readInt(settings, getThreadCountKeyPath(), &count);
-    return count;
+    return count > 0 ? FifJob::boundedThreadCount(count) : 0;
 }
 
 void FifSettings::readInput(Settings* settings, FifInput& input) const

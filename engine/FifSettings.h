@@ -35,9 +35,9 @@ public:
     // The histories of texts and folders, most recent first.
     QStringList getWhatHistory(Settings* settings) const;
     QStringList getWhereHistory(Settings* settings) const;
-    // The stored number of threads that scan files (see
-    // FifJob::setThreadCount); 0, one per core, when none is stored or the
-    // value is no number.
+    // The stored number of threads that scan files, as FifJob bounds it
+    // (FifJob::boundedThreadCount); 0, one per core, when none is stored or
+    // the value is no number or not above 0.
     int getThreadCount(Settings* settings) const;
 
     // The stored search over `input`: the most recent text and folders, the

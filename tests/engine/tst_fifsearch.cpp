@@ -368,6 +368,19 @@ private slots:
         QCOMPARE(FifSettings().getThreadCount(&store) + FifSettings().getThreadCount(nullptr), 0);
         store.setValue(FifSettings().getThreadCountKeyPath(), 3);
         QCOMPARE(FifSettings().getThreadCount(&store), 3);
+        // From the API and the settings alike: 1 to four per core, at most 64; a huge one still searches.
+        const int most = qMin(4 * qBound(1, QThread::idealThreadCount(), 64), 64);
+        for (const int asked : {most, most + 1, 10000, INT_MAX}) {
+            store.setValue(FifSettings().getThreadCountKeyPath(), asked);
+            zero->setThreadCount(FifSettings().getThreadCount(&store));
+            QVERIFY(FifSettings().getThreadCount(&store) == most && zero->getThreadCount() == most);
+            zero->setThreadCount(asked);
+            QCOMPARE(zero->getThreadCount(), most);
+        }
+        QTemporaryDir empty;
+        FifInput in;
+        in.what = "x", in.where = empty.path();
+        QVERIFY(FifTest::run(zero, in) && zero->getReadFileCount() == 0);
         FifJob* one = manager->getJob(1);
         auto* mine = new FifJob(manager);
         QVERIFY(!manager->replaceJob(0, mine) && manager->replaceJob(1, mine) == one && manager->getJob(1) == mine);
