@@ -1,11 +1,13 @@
 #include "FindInFilesWindow.h"
 
 #include "ApplicationBase.h"
+#include "Settings.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStatusBar>
 
 #include <cstdio>
 #include <cstring>
@@ -81,6 +83,11 @@ int main(int argc, char** argv)
     }
 
     FindInFilesWindow window(folder);
+    // Told once, where the window tells the rest: a settings file that is
+    // damaged, or kept for this session only.
+    const QString notice = app.getSettings()->getNotice();
+    if (!notice.isEmpty())
+        window.statusBar()->showMessage(notice);
     window.show();
     return app.exec();
 }
