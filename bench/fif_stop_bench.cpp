@@ -1,8 +1,9 @@
 // How long a stop takes while QRegExp works on lines that it needs long
 // for: patterns quadratic in the line's length on one long line, and
 // alternatives under a repetition, whose time also grows with their number,
-// on many lines of about 1,000 characters and on one long line. No line is
-// ASCII, so that QRegExp decides them.
+// on many lines of about 1,000 characters and on one long line (also after a
+// "^", which leaves one search per line). No line is ASCII, so that QRegExp
+// decides them.
 //
 //   fif_stop_bench [--length N]
 //
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     const struct { QByteArray pattern; QByteArray text; } cases[] = {
         {"(a*)*[bc]", as + '\n'}, {"(a|aa)*b", as + "cb\n"}, {".*[xy]", as + '\n'},
         {alternatives12, accented.repeated(100)}, {alternatives24, accented.repeated(100)},
-        {alternatives12, as + "b\n"}};
+        {alternatives12, as + "b\n"}, {"^. " + alternatives12, as + "b\n"}};
 
     FifManager manager;
     FifJob* job = manager.getJob(0);

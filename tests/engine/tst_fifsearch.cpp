@@ -291,6 +291,24 @@ private slots:
                 && job->getLineHitCount() == events.size() - files && job->getLineHitCount() >= qMin(rows, 300));
     }
 
+    // A stop while QRegExp needs seconds for each line (alternatives under a repetition, lines not
+    // ASCII) ends the search, on one thread and on several: these lines alone would take hours.
+    void stopDuringCostlyLines()
+    {
+        QTemporaryDir dir;
+        const QByteArray costly = "\xc3\xa9 b " + QByteArray(1015, 'a') + "b\n";
+        QVERIFY(FifTest::write(dir.path(), "costly.txt", costly.repeated(150)));
+        const QString pattern = "(" + QString("a|").repeated(23) + "a)*b[0-9]";
+        for (const int threads : {1, 2}) {
+            FifManager manager;
+            FifJob* job = manager.getJob(0);
+            job->setThreadCount(threads);
+            connect(job, &FifJob::searching, job, &FifJob::stop);
+            QVERIFY(FifTest::run(job, FifTest::request(pattern, dir.path(), QRegExp::RegExp2), 60000));
+            QCOMPARE(job->getLineHitCount(), 0);
+        }
+    }
+
     // A job's life: stopped before its start and during a file (while the
     // view is cleared), refused a second start, restarted, destroyed.
     void jobLifetime()
