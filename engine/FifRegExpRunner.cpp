@@ -27,10 +27,22 @@ constexpr double nsPerStatePair = 6.0;
 constexpr double nsPerFixedPair = 1.0;
 // While the runner's thread searches, the caller polls the stop this often.
 constexpr auto pollPeriod = std::chrono::milliseconds(5);
+// A stop waits this long for the thread to give up before it leaves it.
+constexpr auto abandonWait = std::chrono::milliseconds(20);
 // Threads that a stop abandoned and that still run, for all runners; no
 // new thread starts while this many are left, so they cannot pile up.
 std::atomic<int> abandonedThreads{0};
 constexpr int maxAbandonedThreads = 8;
+
+// What matcher threads a stop left behind searched with, handed in when
+// they end and destroyed by the next runner built (on a search's thread, at
+// the start of its search). Destroying a QRegExp may free strings and an
+// engine that other threads shared through Qt's engine cache and reference
+// counts, which order the threads in ways ThreadSanitizer cannot see; the
+// start of a search orders them plainly. Never destroyed at exit, when Qt's
+// own globals may be gone.
+std::mutex graveyardLock;
+std::vector<std::shared_ptr<void>>* const graveyard = new std::vector<std::shared_ptr<void>>;
 
 struct Size
 {
@@ -143,6 +155,21 @@ int searchByPosition(QRegExp& anchored, const QString& text, int* length, Stop s
     return -1;
 }
 
+// A copy that shares no string with `rx`, compiled here: an abandoned
+// thread may free its copies long after the caller let go of its own, and
+// nothing it frees must have been shared behind Qt's reference counts.
+QRegExp ownCopy(const QRegExp& rx)
+{
+    if (rx.isEmpty())
+        return QRegExp();
+    const QString pattern = rx.pattern();
+    QRegExp copy(QString(pattern.constData(), pattern.size()), rx.caseSensitivity(),
+                 rx.patternSyntax());
+    copy.setMinimal(rx.isMinimal());
+    copy.isValid();
+    return copy;
+}
+
 } // namespace
 
 // What the runner's thread works on. It has copies of its own of the
@@ -158,6 +185,7 @@ struct FifRegExpRunner::Shared
     bool pending = false;
     bool finished = false;
     bool quit = false;
+    bool detached = false;  // no one waits for the thread any more
     int position = -1;
     int length = 0;
     // Read by the search between start positions.
@@ -173,7 +201,7 @@ void FifRegExpRunner::Shared::serve(std::shared_ptr<Shared> self)
         self->wake.wait(guard, [&] { return self->pending || self->quit; });
         if (self->quit)
             break;
-        const QString text = self->text;
+        const QString text = std::move(self->text);
         self->pending = false;
         guard.unlock();
         int length = 0;
@@ -192,13 +220,22 @@ void FifRegExpRunner::Shared::serve(std::shared_ptr<Shared> self)
         self->finished = true;
         self->done.notify_one();
     }
-    if (self->abandoned)
+    if (self->detached) {
+        guard.unlock();
+        std::lock_guard<std::mutex> buried(graveyardLock);
+        graveyard->push_back(std::move(self));
         --abandonedThreads;
+    }
 }
 
 FifRegExpRunner::FifRegExpRunner(const QRegExp& expression)
     : rx(expression)
 {
+    std::vector<std::shared_ptr<void>> buried;
+    {
+        std::lock_guard<std::mutex> guard(graveyardLock);
+        buried.swap(*graveyard);
+    }
     const QRegExp::PatternSyntax syntax = rx.patternSyntax();
     if (syntax == QRegExp::FixedString) {
         pairCost = -nsPerFixedPair * qMax<qsizetype>(rx.pattern().size(), 1);
@@ -280,8 +317,8 @@ int FifRegExpRunner::onThread(const QString& text, int* length,
             std::this_thread::sleep_for(pollPeriod);
         }
         shared = std::make_shared<Shared>();
-        shared->rx = rx;
-        shared->anchored = anchored;
+        shared->rx = ownCopy(rx);
+        shared->anchored = ownCopy(anchored);
         try {
             thread = std::thread(&Shared::serve, shared);
         } catch (const std::system_error&) {
@@ -292,8 +329,10 @@ int FifRegExpRunner::onThread(const QString& text, int* length,
             return position;
         }
     }
+    // A copy of its own: the thread's searches keep the line after the
+    // caller has let go of it, and share no count with the caller's copies.
     std::unique_lock<std::mutex> guard(shared->lock);
-    shared->text = text;
+    shared->text = QString(text.constData(), text.size());
     shared->pending = true;
     shared->finished = false;
     shared->wake.notify_one();
@@ -305,18 +344,31 @@ int FifRegExpRunner::onThread(const QString& text, int* length,
         const bool stop = shouldStop();
         guard.lock();
         if (stop && !shared->finished) {
-            ++abandonedThreads;
-            shared->abandoned = true;
-            shared->quit = true;
-            shared->wake.notify_one();
-            guard.unlock();
-            thread.detach();
-            shared.reset();
+            abandon(guard);
             return stopped;
         }
     }
     *length = shared->length;
     return shared->position;
+}
+
+void FifRegExpRunner::abandon(std::unique_lock<std::mutex>& guard)
+{
+    shared->abandoned = true;
+    shared->quit = true;
+    shared->wake.notify_one();
+    // A search by position gives up at its next start: most stops leave no
+    // thread behind.
+    if (shared->done.wait_for(guard, abandonWait, [&] { return shared->finished; })) {
+        guard.unlock();
+        thread.join();
+    } else {
+        shared->detached = true;
+        ++abandonedThreads;
+        guard.unlock();
+        thread.detach();
+    }
+    shared.reset();
 }
 
 } // namespace Orba

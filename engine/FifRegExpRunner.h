@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Gui {
@@ -52,6 +53,9 @@ private:
     // longer than a stop may wait.
     bool isCheap(double pairs) const;
     int onThread(const QString& text, int* length, const std::function<bool()>& shouldStop);
+    // Lets the busy thread go: joined if it gives up soon, else left to end
+    // by itself. `guard` holds the shared lock.
+    void abandon(std::unique_lock<std::mutex>& guard);
 
     QRegExp rx;
     // rx anchored at the offset searched from, when that gives the same
