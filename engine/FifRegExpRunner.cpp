@@ -238,7 +238,8 @@ FifRegExpRunner::FifRegExpRunner(const QRegExp& expression)
     }
     const QRegExp::PatternSyntax syntax = rx.patternSyntax();
     if (syntax == QRegExp::FixedString) {
-        pairCost = -nsPerFixedPair * qMax<qsizetype>(rx.pattern().size(), 1);
+        linear = true;
+        pairCost = nsPerFixedPair * qMax<qsizetype>(rx.pattern().size(), 1);
         return;
     }
     const bool wildcard = syntax == QRegExp::Wildcard || syntax == QRegExp::WildcardUnix;
@@ -270,13 +271,13 @@ FifRegExpRunner::~FifRegExpRunner()
 
 bool FifRegExpRunner::isCheap(double pairs) const
 {
-    return pairs * qAbs(pairCost) <= budgetNs;
+    return pairs * pairCost <= budgetNs;
 }
 
 FifRegExpRunner::Way FifRegExpRunner::wayFor(qsizetype size) const
 {
     const double length = double(size) + 1;
-    if (pairCost < 0)  // a fixed string: linear
+    if (linear)
         return isCheap(length) ? Whole : OnThread;
     if ((size <= sliceThreshold || anchored.isEmpty()) && isCheap(length * length))
         return Whole;
@@ -291,9 +292,8 @@ int FifRegExpRunner::indexIn(const QString& text, int* length,
     *length = 0;
     switch (wayFor(text.size())) {
     case Whole: {
-        const double length1 = double(text.size()) + 1;
-        const double cost = qAbs(pairCost) * (pairCost < 0 ? length1 : length1 * length1);
-        if (cost > pollFloorNs && shouldStop())
+        const double size = double(text.size()) + 1;
+        if (pairCost * (linear ? size : size * size) > pollFloorNs && shouldStop())
             return stopped;
         const int position = rx.indexIn(text, 0, QRegExp::CaretAtZero);
         *length = rx.matchedLength();

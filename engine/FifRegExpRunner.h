@@ -63,9 +63,10 @@ private:
     // mean the start of the line. Invalid otherwise.
     QRegExp anchored;
     // The worst time, in nanoseconds, that a search may spend for each
-    // pair of (start position, character) it visits; 0 when the search is
-    // linear in the line (fixed strings).
+    // pair of (start position, character) it visits; for a fixed string,
+    // whose search is linear, for each character.
     double pairCost = 0;
+    bool linear = false;
     std::shared_ptr<Shared> shared;
     std::thread thread;
 };
