@@ -49,6 +49,9 @@ struct Size
     double states = 0;
     double groups = 0;
     bool backReference = false;
+    // A repetition without end ("*", "+", "{n,}"): a match from one start
+    // may run to the end of the line, else it spans at most `states`.
+    bool unbounded = false;
 };
 
 // The position of the "]" that closes the bracket expression opened at
@@ -98,7 +101,7 @@ Size measure(const QString& p, bool wildcard)
     constexpr double most = 1e7;
     for (int i = 0; i < p.size() && size.states < most; ++i) {
         const QChar c = p.at(i);
-        Size unit{1, 0, false};
+        Size unit{1, 0, false, false};
         if (c == QLatin1Char('\\')) {
             ++i;
             if (!wildcard && i < p.size() && p.at(i) >= QLatin1Char('1') && p.at(i) <= QLatin1Char('9'))
@@ -107,6 +110,7 @@ Size measure(const QString& p, bool wildcard)
             i = bracketEnd(p, i, true);
         } else if (wildcard) {
             // "*", "?" and every other character are one state each.
+            size.unbounded = size.unbounded || c == QLatin1Char('*');
         } else if (c == QLatin1Char('(')) {
             open.push_back(size);
             size.groups += 1;
@@ -115,7 +119,8 @@ Size measure(const QString& p, bool wildcard)
             continue;
         } else if (c == QLatin1Char(')')) {
             if (!open.empty()) {
-                last = {size.states - open.back().states, size.groups - open.back().groups, false};
+                last = {size.states - open.back().states, size.groups - open.back().groups, false,
+                        false};
                 open.pop_back();
             }
             continue;
@@ -123,12 +128,14 @@ Size measure(const QString& p, bool wildcard)
             int end = i;
             const int count = repeatCount(p, i, &end);
             if (count > 0) {
+                size.unbounded = size.unbounded || p.at(end - 1) == QLatin1Char(',');
                 size.states += last.states * (count - 1);
                 size.groups += last.groups * (count - 1);
                 i = end;
                 continue;
             }
         } else if (QStringLiteral("*+?|^$").contains(c)) {
+            size.unbounded = size.unbounded || c == QLatin1Char('*') || c == QLatin1Char('+');
             continue;
         }
         size.states += unit.states;
@@ -247,6 +254,8 @@ FifRegExpRunner::FifRegExpRunner(const QRegExp& expression)
     const double states = qMax(size.states, 1.0);
     pairCost = nsPerStatePair * states * states * states * (size.groups + 1)
                * (size.backReference ? 4 : 1);
+    if (!size.unbounded && !size.backReference)
+        runLength = states;
     if ((syntax == QRegExp::RegExp || syntax == QRegExp::RegExp2) && rx.isValid()
         && !rx.pattern().contains(QLatin1Char('^'))) {
         anchored = QRegExp(QLatin1String("^(?:") + rx.pattern() + QLatin1Char(')'),
@@ -279,9 +288,11 @@ FifRegExpRunner::Way FifRegExpRunner::wayFor(qsizetype size) const
     const double length = double(size) + 1;
     if (linear)
         return isCheap(length) ? Whole : OnThread;
-    if ((size <= sliceThreshold || anchored.isEmpty()) && isCheap(length * length))
+    // The characters one start's attempt may visit.
+    const double run = qMin(length, runLength);
+    if ((size <= sliceThreshold || anchored.isEmpty()) && isCheap(length * run))
         return Whole;
-    if (!anchored.isEmpty() && isCheap(length))
+    if (!anchored.isEmpty() && isCheap(run))
         return ByPosition;
     return OnThread;
 }
@@ -293,7 +304,7 @@ int FifRegExpRunner::indexIn(const QString& text, int* length,
     switch (wayFor(text.size())) {
     case Whole: {
         const double size = double(text.size()) + 1;
-        if (pairCost * (linear ? size : size * size) > pollFloorNs && shouldStop())
+        if (pairCost * size * (linear ? 1 : qMin(size, runLength)) > pollFloorNs && shouldStop())
             return stopped;
         const int position = rx.indexIn(text, 0, QRegExp::CaretAtZero);
         *length = rx.matchedLength();

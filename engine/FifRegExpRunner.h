@@ -4,6 +4,7 @@
 #include <QtCore5Compat/QRegExp>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -67,6 +68,9 @@ private:
     // whose search is linear, for each character.
     double pairCost = 0;
     bool linear = false;
+    // The most characters an attempt from one start may visit: the
+    // expression's states when no repetition is without end.
+    double runLength = std::numeric_limits<double>::infinity();
     std::shared_ptr<Shared> shared;
     std::thread thread;
 };
