@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStatusBar>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,11 @@ int main(int argc, char** argv)
     }
 
     FindInFilesWindow window(folder);
+    // Told once, where the window tells the rest: a settings file that is
+    // damaged, or kept for this session only.
+    const QString notice = app.getSettings()->getNotice();
+    if (!notice.isEmpty())
+        window.statusBar()->showMessage(notice);
     window.show();
     const int status = app.exec();
     // The window's end waits for its searches' threads; one that cannot end

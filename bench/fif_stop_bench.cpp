@@ -1,12 +1,16 @@
-// How long a stop takes while a pattern that QRegExp matches in time
-// quadratic in the line's length works on one long line.
+// How long a stop takes while QRegExp works on lines that it needs long
+// for: patterns quadratic in the line's length on one long line, and
+// alternatives under a repetition, whose time also grows with their number,
+// on many lines of about 1,000 characters and on one long line (also after a
+// "^", which leaves one search per line). No line is ASCII, so that QRegExp
+// decides them.
 //
 //   fif_stop_bench [--length N]
 //
-// For each pattern a line of N characters (default 200,000) is written to a
-// temporary folder and searched; 200 ms after the file is opened a stop is
-// asked for. Prints how long the search went on after the stop, or how long
-// it took when it ended by itself first.
+// For each case a file is written to a temporary folder and searched; 200 ms
+// after the file is opened a stop is asked for. Prints how long the search
+// went on after the stop, or how long it took when it ended by itself first.
+// N is the length of the long lines (default 200,000).
 
 #include "FifJob.h"
 #include "FifManager.h"
@@ -27,20 +31,29 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int length = args.size() == 3 && args.at(1) == QLatin1String("--length") ? args.at(2).toInt() : 200000;
-    const QByteArray as(qMax(length, 1), 'a');
-    const struct { const char* pattern; QByteArray line; } cases[] = {
-        {"(a*)*b", as}, {"(a|aa)*b", as + "cb"}, {".*x", as}};
+    // Each line starts with a letter beyond ASCII: QRegExp, not PCRE2, decides it.
+    const QByteArray as = "\xc3\xa9 " + QByteArray(qMax(length, 1), 'a');
+    const QByteArray accented = "\xc3\xa9 b " + QByteArray(1015, 'a') + "b\n";
+    const QByteArray alternatives12 = "(" + QByteArray("a|").repeated(11) + "a)*b[0-9]";
+    const QByteArray alternatives24 = "(" + QByteArray("a|").repeated(23) + "a)*b[0-9]";
+    const struct { QByteArray pattern; QByteArray text; } cases[] = {
+        {"(a*)*[bc]", as + '\n'}, {"(a|aa)*b", as + "cb\n"}, {".*[xy]", as + '\n'},
+        {alternatives12, accented.repeated(100)}, {alternatives24, accented.repeated(100)},
+        {alternatives12, as + "b\n"}, {"^. " + alternatives12, as + "b\n"}};
 
     FifManager manager;
     FifJob* job = manager.getJob(0);
     for (const auto& c : cases) {
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("line.txt")));
-        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(c.line + '\n') != c.line.size() + 1)
+        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(c.text) != c.text.size())
             return 1;
         file.close();
         FifInput request;
         request.what = QString::fromLatin1(c.pattern);
+        const QString shape = QStringLiteral("%1 line(s) of %2 chars")
+                                  .arg(c.text.count('\n'))
+                                  .arg(c.text.indexOf('\n'));
         request.where = dir.path();
         request.matchType = QRegExp::RegExp2;
 
@@ -58,9 +71,9 @@ int main(int argc, char** argv)
             return 1;
         loop.exec();
         if (sinceStop.isValid())
-            std::printf("%-10s %d chars: stop took %lld ms\n", c.pattern, length, sinceStop.elapsed());
+            std::printf("%s, %s: stop took %lld ms\n", c.pattern.constData(), qPrintable(shape), sinceStop.elapsed());
         else
-            std::printf("%-10s %d chars: ended by itself after %lld ms\n", c.pattern, length, total.elapsed());
+            std::printf("%s, %s: ended by itself after %lld ms\n", c.pattern.constData(), qPrintable(shape), total.elapsed());
         job->wait();
     }
     return 0;

@@ -22,6 +22,7 @@ set(FIF_PRIVATE_HEADERS
     ${PROJECT_SOURCE_DIR}/engine/FifPatternLimits.h
     ${PROJECT_SOURCE_DIR}/engine/FifRegExpTranslator.h
     ${PROJECT_SOURCE_DIR}/engine/FifAsciiMatcher.h
+    ${PROJECT_SOURCE_DIR}/engine/FifRegExpRunner.h
     ${PROJECT_SOURCE_DIR}/engine/FifTextTest.h
     ${PROJECT_SOURCE_DIR}/engine/FifLineCounter.h
     ${PROJECT_SOURCE_DIR}/engine/FifFileDevice.h

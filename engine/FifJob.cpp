@@ -81,13 +81,21 @@ void FifJob::setShouldStop(bool value)
 void FifJob::setThreadCount(int count)
 {
     FifLocker locker(&lock, FifLocker::Write);
-    threadCount = count;
+    threadCount = boundedThreadCount(count);
 }
 
 int FifJob::getThreadCount() const
 {
     FifLocker locker(&lock, FifLocker::Read);
-    return threadCount > 0 ? threadCount : qMax(QThread::idealThreadCount(), 1);
+    return boundedThreadCount(threadCount);
+}
+
+int FifJob::boundedThreadCount(int requested)
+{
+    const int cores = qBound(1, QThread::idealThreadCount(), maxThreadCount);
+    if (requested <= 0)
+        return cores;
+    return qBound(1, requested, qMin(4 * cores, maxThreadCount));
 }
 
 void FifJob::stop()

@@ -50,10 +50,16 @@ public:
     bool wasStopped() const;
 
     // The threads that scan files in the next search; 0 or less means one
-    // per core. The getter gives the number that will be used (at least 1).
-    // With 1, files are scanned on the job's thread itself.
+    // per core. The getter gives the number that will be used, bounded by
+    // boundedThreadCount(). With 1, files are scanned on the job's thread
+    // itself.
     void setThreadCount(int count);
     int getThreadCount() const;
+    // The threads a request for `requested` gets: 1 to four per core, at
+    // most 64; 0 or less means one per core (at most 64). More would only
+    // cost memory and switching: each thread holds a scanner and its files.
+    static int boundedThreadCount(int requested);
+    static constexpr int maxThreadCount = 64;
 
     int getReadFileCount() const;
     int getFileHitCount() const;

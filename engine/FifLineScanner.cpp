@@ -158,45 +158,24 @@ private:
 } // namespace
 
 FifLineScanner::FifLineScanner(const QRegExp& expression, qint64 maxBytes, qint64 block)
-    : rx(expression)
-    , prefilter(expression)
+    : prefilter(expression)
     , asciiMatcher(expression)
     , usePrefilter(prefilter.isActive() || asciiMatcher.isActive())
+    , matchCase(expression.caseSensitivity())
     , maxLineBytes(qMax<qint64>(maxBytes, 1))
     , blockSize(qMax<qint64>(block, 1))
+    , runner(expression)
 {
-    const QRegExp::PatternSyntax syntax = rx.patternSyntax();
-    if ((syntax == QRegExp::RegExp || syntax == QRegExp::RegExp2) && rx.isValid()
-        && !rx.pattern().contains(QLatin1Char('^'))) {
-        anchored = QRegExp(QLatin1String("^(?:") + rx.pattern() + QLatin1Char(')'),
-                           rx.caseSensitivity(), syntax);
-        anchored.setMinimal(rx.isMinimal());
-        if (!anchored.isValid())
-            anchored = QRegExp();
-    }
 }
 
 int FifLineScanner::indexIn(const QString& text, int* length)
 {
-    if (text.size() <= sliceThreshold || anchored.pattern().isEmpty()) {
-        const int position = rx.indexIn(text, 0, QRegExp::CaretAtZero);
-        *length = rx.matchedLength();
-        return position;
+    const int position = runner.indexIn(text, length, [this] { return stopRequested(); });
+    if (position == FifRegExpRunner::stopped) {
+        stopped = true;
+        return -1;
     }
-    // With the caret at the offset, "^(?:P)" can only match at the offset,
-    // and does so exactly when P matches there: P holds no caret, and every
-    // other assertion sees the whole line as before.
-    for (int start = 0; start <= text.size(); ++start) {
-        if (stopRequested()) {
-            stopped = true;
-            return -1;
-        }
-        if (anchored.indexIn(text, start, QRegExp::CaretAtOffset) == start) {
-            *length = anchored.matchedLength();
-            return start;
-        }
-    }
-    return -1;
+    return position;
 }
 
 bool FifLineScanner::scan(QIODevice& device, const MatchSink& matchSink,
@@ -281,7 +260,7 @@ void FifLineScanner::matchSifted(const char* begin, const char* end, int termina
         if (column < 0 && prefilter.isExact()) {
             FifPrefilter::Cursor cursor;
             const char* found = prefilter.find(begin, end, cursor);
-            if (isNeedleAt(prefilter.getNeedle(), rx.caseSensitivity(), found, end))
+            if (isNeedleAt(prefilter.getNeedle(), matchCase, found, end))
                 column = clampToInt(FifLineCounter::utf16Length(begin, found - begin, decoder));
         }
         // A match PCRE2 finds only beyond the decoded part is not looked

@@ -4,6 +4,7 @@
 #include "FifFileDecoder.h"
 #include "FifFileDevice.h"
 #include "FifPrefilter.h"
+#include "FifRegExpRunner.h"
 
 #include <QString>
 #include <QtCore5Compat/QRegExp>
@@ -50,14 +51,6 @@ public:
     static constexpr qint64 defaultMaxLineBytes = 16 * 1024 * 1024;
     static constexpr qint64 defaultBlockSize = FifFileDevice::blockSize;
     static constexpr int pollInterval = 100;
-    // Qt's regular-expression engine takes time quadratic in the line's
-    // length for many patterns (a*b, .*x, nested repetition) when a line
-    // holds no match. Lines longer than this are therefore matched one
-    // start position at a time, with a stop poll before each, so that a
-    // stop request is noticed within one position's attempt. The result
-    // is the same leftmost match; see indexIn().
-    static constexpr int sliceThreshold = 1024;
-
     explicit FifLineScanner(const QRegExp& expression,
                             qint64 maxLineBytes = defaultMaxLineBytes,
                             qint64 blockSize = defaultBlockSize);
@@ -108,23 +101,21 @@ private:
     void advance(qint64 chars, int terminatorLength);
     // The first match in `text`, as rx.indexIn() with QRegExp::CaretAtZero
     // finds it, and its length; sets `stopped` when a stop request ends the
-    // search first.
+    // search first (see FifRegExpRunner).
     int indexIn(const QString& text, int* length);
     bool stopRequested() const { return *stopPoll && (*stopPoll)(); }
 
-    QRegExp rx;
     FifPrefilter prefilter;
     FifAsciiMatcher asciiMatcher;
     bool usePrefilter;
+    Qt::CaseSensitivity matchCase;
     qint64 maxLineBytes;
     qint64 blockSize;
     // Two, so that a block passed over can be counted after the next read.
     QByteArray buffers[2];
     int current = 0;
-    // rx anchored at the offset searched from, when that gives the same
-    // matches: a regular expression without any '^', which could otherwise
-    // mean the start of the line. Invalid when lines are matched whole.
-    QRegExp anchored;
+    // Finds each match so that a stop is never kept waiting long.
+    FifRegExpRunner runner;
 
     // The scan under way.
     const MatchSink* sink = nullptr;

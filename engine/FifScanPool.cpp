@@ -22,7 +22,8 @@ FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCou
     // The scanners are built here, before any thread starts: each thread
     // then uses only its own, and the regular-expression engine Qt shares
     // between copies behind a lock of its own is complete before it does.
-    const int count = qMax(threadCount, 1);
+    // A scanner per thread is built before any starts: never more than a job allows.
+    const int count = threadCount <= 1 ? 1 : FifJob::boundedThreadCount(threadCount);
     for (int i = 0; i < count; ++i)
         scanners.push_back(std::make_unique<FifFileScanner>(expression));
     if (count == 1)

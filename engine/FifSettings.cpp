@@ -1,6 +1,7 @@
 #include "FifSettings.h"
 
 #include "FifInput.h"
+#include "FifJob.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -119,7 +120,7 @@ int FifSettings::getThreadCount(Settings* settings) const
     int count = 0;
     if (settings)
         readInt(settings, getThreadCountKeyPath(), &count);
-    return count;
+    return count > 0 ? FifJob::boundedThreadCount(count) : 0;
 }
 
 bool FifSettings::getGroupByFile(Settings* settings, bool fallback) const

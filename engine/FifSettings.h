@@ -37,9 +37,9 @@ public:
     // The histories of texts and folders, most recent first.
     QStringList getWhatHistory(Settings* settings) const;
     QStringList getWhereHistory(Settings* settings) const;
-    // The stored number of threads that scan files (see
-    // FifJob::setThreadCount); 0, one per core, when none is stored or the
-    // value is no number.
+    // The stored number of threads that scan files, as FifJob bounds it
+    // (FifJob::boundedThreadCount); 0, one per core, when none is stored or
+    // the value is no number or not above 0.
     int getThreadCount(Settings* settings) const;
     // Whether the results are shown grouped by file; `fallback` when nothing
     // usable is stored or there is no store.

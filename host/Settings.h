@@ -18,10 +18,13 @@ namespace Orba {
 // (string lists, bools, ints) across runs; without one they live in memory
 // only, which is what tests want.
 //
-// A store never fails its caller. A file that cannot be read is left alone
-// and the store keeps its values in memory; a file that is damaged is kept
-// beside the new one as "<name>.corrupt" and what could be read of it is
-// carried over. isPersistent() tells whether values reach the file.
+// A store never fails its caller. A file that cannot be read, or that is
+// damaged and cannot be replaced (the user made it read-only), is left
+// alone and the store keeps its values in memory. A damaged file that can be
+// replaced is kept beside the new one as "<name>.corrupt" (or
+// "<name>.corrupt.1", ".2", ... when earlier ones are there) and every key
+// Qt could read from it is carried into the new one. isPersistent() tells
+// whether values reach the file, getNotice() what the user should be told.
 class ORBA_HOST_EXPORT Settings
 {
 public:
@@ -47,14 +50,26 @@ public:
     // still read back for the rest of this run.
     bool isPersistent() const;
 
+    // What the user should be told once about the file as it was opened:
+    // damaged (and kept where), or not to be written; empty when all is well.
+    QString getNotice() const;
+
 private:
     void openFile();
     void replaceDamagedFile();
+    // Moves what the file holds into memory and lets go of the file.
+    void keepInMemory();
+    // The first free name for a damaged file kept aside, empty if none.
+    QString corruptName() const;
+    // A value or type entry, from the file or from memory.
+    QVariant read(const QString& key) const;
+    void write(const QString& key, const QVariant& value);
 
     QString fileName;
     std::unique_ptr<QSettings> file;
     QHash<QString, QVariant> memory;
     bool writable = false;
+    QString notice;
 };
 
 } // namespace Orba

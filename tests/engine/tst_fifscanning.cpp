@@ -6,6 +6,7 @@
 #include "FifLineCounter.h"
 #include "FifLineScanner.h"
 #include "FifReference.h"
+#include "FifRegExpRunner.h"
 #include "FifTest.h"
 #include "FifTextTest.h"
 #include "FifWorker.h"
@@ -188,6 +189,26 @@ private slots:
             QCOMPARE(s.hits[0], (FifReference::Match{2, second + at, second + at, QString(noLimit, 'x')}));
             QCOMPARE(s.hits[1], (FifReference::Match{3, third + 5, third + 5, "last needle7"}));
         }
+    }
+
+    // Each search is weighed: in place, one start position at a time, or on the runner's thread.
+    // All three find QRegExp's first match and its length.
+    void costlySearches()
+    {
+        const QString alternatives = "(" + QString("a|").repeated(11) + "a)*b[0-9]";
+        QSet<int> ways;
+        for (const QString& pattern : QStringList{alternatives, "x\\b|" + alternatives, "^(x|" + alternatives + ")", "q|(a|aa)*b"}) {
+            FifRegExpRunner runner(QRegExp(pattern, ci, rx2));
+            QRegExp rx(pattern, ci, rx2);
+            for (const int as : {2, 25, 1500, 20000}) {
+                const QString line = QString::fromUtf8("é b ") + QString(as, 'a') + "b7 x ab3";
+                int length = -1;
+                ways << runner.wayFor(line.size());
+                QCOMPARE(runner.indexIn(line, &length, [] { return false; }), rx.indexIn(line, 0, QRegExp::CaretAtZero));
+                QCOMPARE(length, rx.matchedLength());
+            }
+        }
+        QCOMPARE(ways.size(), 3);
     }
 
     // Lines over sliceThreshold are matched one start position at a time: the first match is still

@@ -298,6 +298,24 @@ private slots:
                 && job->getLineHitCount() == events.size() - files && job->getLineHitCount() >= qMin(rows, 300));
     }
 
+    // A stop while QRegExp needs seconds for each line (alternatives under a repetition, lines not
+    // ASCII) ends the search, on one thread and on several: these lines alone would take hours.
+    void stopDuringCostlyLines()
+    {
+        QTemporaryDir dir;
+        const QByteArray costly = "\xc3\xa9 b " + QByteArray(1015, 'a') + "b\n";
+        QVERIFY(FifTest::write(dir.path(), "costly.txt", costly.repeated(150)));
+        const QString pattern = "(" + QString("a|").repeated(23) + "a)*b[0-9]";
+        for (const int threads : {1, 2}) {
+            FifManager manager;
+            FifJob* job = manager.getJob(0);
+            job->setThreadCount(threads);
+            connect(job, &FifJob::searching, job, &FifJob::stop);
+            QVERIFY(FifTest::run(job, FifTest::request(pattern, dir.path(), QRegExp::RegExp2), 60000));
+            QCOMPARE(job->getLineHitCount(), 0);
+        }
+    }
+
     // A job's life: stopped before its start and during a file (while the
     // view is cleared), refused a second start, restarted, destroyed.
     void jobLifetime()
@@ -375,6 +393,19 @@ private slots:
         QCOMPARE(FifSettings().getThreadCount(&store) + FifSettings().getThreadCount(nullptr), 0);
         store.setValue(FifSettings().getThreadCountKeyPath(), 3);
         QCOMPARE(FifSettings().getThreadCount(&store), 3);
+        // From the API and the settings alike: 1 to four per core, at most 64; a huge one still searches.
+        const int most = qMin(4 * qBound(1, QThread::idealThreadCount(), 64), 64);
+        for (const int asked : {most, most + 1, 10000, INT_MAX}) {
+            store.setValue(FifSettings().getThreadCountKeyPath(), asked);
+            zero->setThreadCount(FifSettings().getThreadCount(&store));
+            QVERIFY(FifSettings().getThreadCount(&store) == most && zero->getThreadCount() == most);
+            zero->setThreadCount(asked);
+            QCOMPARE(zero->getThreadCount(), most);
+        }
+        QTemporaryDir empty;
+        FifInput in;
+        in.what = "x", in.where = empty.path();
+        QVERIFY(FifTest::run(zero, in) && zero->getReadFileCount() == 0);
         FifJob* one = manager->getJob(1);
         auto* mine = new FifJob(manager);
         QVERIFY(!manager->replaceJob(0, mine) && manager->replaceJob(1, mine) == one && manager->getJob(1) == mine);

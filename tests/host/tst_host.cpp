@@ -64,6 +64,31 @@ private slots:
         QVERIFY(file.isPersistent() && repaired.isPersistent() && !memory.isPersistent()
                 && !lost.isPersistent());
     }
+    // A damaged file is set aside under the first free number and every key Qt reads from it
+    // (a plain QSettings on a copy is the reference) is carried over; a read-only one stays as it is.
+    void damagedSettingsAreKeptAndCarried() {
+        QTemporaryDir dir;
+        const QString name = dir.filePath("s.ini");
+        const QByteArray damaged[] = {"a=1\nno line\n[l]\nv=x, y\n[FindBar\nw=2\n", "[g]\n=5\n[h\nk=\"q\n"};
+        QVERIFY(FifTest::write(dir.path(), "s.ini.corrupt", "earlier"));
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(FifTest::write(dir.path(), "s.ini", damaged[i % 2]));
+            QSettings reference(FifTest::freshCopy(name), QSettings::IniFormat);
+            const bool readOnly = i == 3;
+            if (readOnly)
+                QVERIFY(QFile::setPermissions(name, QFile::ReadOwner));
+            Settings store(name);
+            store.setValue("x/y", i);
+            QVERIFY(!store.getNotice().isEmpty() && store.getValue("x/y") == i && store.isPersistent() != readOnly);
+            store.sync();
+            QSettings carried(readOnly ? reference.fileName() : name, QSettings::IniFormat);
+            for (const QString& key : reference.allKeys())
+                QVERIFY2(!reference.contains(key) || carried.value(key) == reference.value(key) && store.getValue(key).isValid(), qPrintable(key));
+            QCOMPARE(contents(name + ".corrupt." + QString::number(qMin(i, 2))), damaged[qMin(i, 2) % 2]);
+            QVERIFY(!QFile::exists(name + ".corrupt.3") && (!readOnly || contents(name) == damaged[1]));
+        }
+        QCOMPARE(contents(name + ".corrupt"), QByteArray("earlier"));
+    }
     // Each dialog opens where it was last closed.
     void dialogGeometryIsKept() {
         Settings settings;
