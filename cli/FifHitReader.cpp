@@ -23,6 +23,11 @@ FifHitReader::FifHitReader(FifJob* searchJob, FifResultWriter& resultWriter,
 {
     FifHitsModel* model = job->getHitsModel();
     connect(job, &FifJob::searching, this, &FifHitReader::fileStarted);
+    // As grep does: each file or folder that could not be read is an error.
+    connect(job, &FifJob::unreadable, this, [this](const QString& path, const QString& reason) {
+        if (reportProblem)
+            reportProblem(shownName(path), reason);
+    });
     connect(model, &QAbstractItemModel::rowsInserted, this, &FifHitReader::readRows);
     // A new search empties the model; its rows start again at 0.
     connect(model, &QAbstractItemModel::modelReset, this, [this] { nextRow = 0; });

@@ -6,6 +6,7 @@
 // this event loop, and are written from the model as they arrive.
 
 #include "FifCommandLine.h"
+#include "FifJob.h"
 #include "FifInput.h"
 #include "FifSearchRun.h"
 
@@ -80,6 +81,11 @@ int main(int argc, char* argv[])
         printError(title + QStringLiteral(": ") + message);
         return 2;
     }
+    // A count past what the machine can use is lowered, and said so once.
+    const int threads = commandLine.getThreadCount();
+    if (threads > 0 && FifJob::boundedThreadCount(threads) != threads)
+        printError(QCoreApplication::translate("FifCommandLine", "-j %1: using %2 threads, the most allowed here")
+                       .arg(threads).arg(FifJob::boundedThreadCount(threads)));
     FifSearchRun run(commandLine);
     return run.run();
 }

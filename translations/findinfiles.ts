@@ -49,7 +49,17 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+10"/>
+        <source>Check this option to pass over the files and folders that Git&apos;s ignore rules exclude</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Skip files ignored by Git</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>In file &amp;types:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -127,7 +137,7 @@
 <context>
     <name>Gui::Orba::FifDialog</name>
     <message>
-        <location filename="../ui/FifDialog.cpp" line="+236"/>
+        <location filename="../ui/FifDialog.cpp" line="+243"/>
         <source>Find Directory</source>
         <translation type="unfinished"></translation>
     </message>
@@ -135,7 +145,7 @@
 <context>
     <name>Gui::Orba::FifHitsModel</name>
     <message>
-        <location filename="../engine/FifHitsModel.cpp" line="+82"/>
+        <location filename="../engine/FifHitsModel.cpp" line="+85"/>
         <source>No Search Results</source>
         <translation type="unfinished"></translation>
     </message>
@@ -143,7 +153,7 @@
 <context>
     <name>Gui::Orba::FifHitsView</name>
     <message>
-        <location filename="../ui/FifHitsView.cpp" line="+58"/>
+        <location filename="../ui/FifHitsView.cpp" line="+74"/>
         <location line="+1"/>
         <source>Clear All</source>
         <translation type="unfinished"></translation>
@@ -199,17 +209,73 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+225"/>
+        <location line="+69"/>
+        <source>Group by File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Show the Results Grouped by File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Copy the Row as Saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Copy Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Copy the Path of the Row&apos;s File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+266"/>
         <source>Searching...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+24"/>
         <source>Searching %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <location line="+132"/>
+        <source>%n line(s) found</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source> in %n file(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
     <message>
-        <location line="+99"/>
+        <location line="+7"/>
+        <source>Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n file(s) or folder(s) could not be read</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+52"/>
         <source>Reach bottom</source>
         <translation type="unfinished"></translation>
     </message>
@@ -232,14 +298,14 @@
 <context>
     <name>Gui::Orba::FifJob</name>
     <message numerus="yes">
-        <location filename="../engine/FifJob.cpp" line="+127"/>
+        <location filename="../engine/FifJob.cpp" line="+160"/>
         <source>Found %n line(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
+        <location line="+0"/>
         <source> in %n file(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -342,7 +408,7 @@
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../engine/FifInput.cpp" line="+50"/>
+        <location filename="../engine/FifInput.cpp" line="+90"/>
         <source>Empty Expression</source>
         <translation type="unfinished"></translation>
     </message>
@@ -352,17 +418,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+10"/>
         <source>Bad Expression</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
+        <location line="+12"/>
         <source>%1: &quot;%2&quot;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+48"/>
+        <location line="-1"/>
+        <source>Bad Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+66"/>
         <source>Find regular expression &quot;%1&quot;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -393,6 +465,11 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>, skip files ignored by Git</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>, in folders &quot;%1&quot;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -402,13 +479,13 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../engine/FifWorker.cpp" line="+21"/>
-        <location line="+21"/>
+        <location line="-75"/>
+        <location filename="../engine/FifWorker.cpp" line="+22"/>
         <source>;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+1"/>
         <source>Current Directory</source>
         <translation type="unfinished"></translation>
     </message>
@@ -420,6 +497,16 @@
     <message>
         <location line="+2"/>
         <source>Root Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../engine/FifPatternLimits.cpp" line="+352"/>
+        <source>more than %1 nested groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>too large: more than %1 states once its repeats are written out</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

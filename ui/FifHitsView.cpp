@@ -590,6 +590,9 @@ QStringList FifHitsView::endNotes() const
     QStringList notes;
     if (job->wasStopped())
         notes << tr("Stopped");
+    // The counts above leave these out: the result is not the whole tree's.
+    if (const int unreadable = job->getUnreadableCount())
+        notes << tr("%n file(s) or folder(s) could not be read", "", unreadable);
     return notes;
 }
 

@@ -168,6 +168,13 @@ private slots:
         const Run r = run({"bash", "-c", "echo needle >out.txt; \"$0\" -j1 needle . >>out.txt", fif});
         QCOMPARE(r.err, "fif: ./out.txt: input file is also the output\n");
         QVERIFY(r.code == 2 && QFileInfo("out.txt").size() < 4096 && QFile::remove("out.txt"));
+        // A file inside the tree that cannot be read is told as grep tells it, and is an error;
+        // a thread count past the machine's is lowered and said so.
+        const Run unreadable = run({fif, "-j", "100000", "-g", "mem", "--max-depth", "1", "needle", "/proc/self"});
+        QCOMPARE(unreadable.err, QByteArray("fif: -j 100000: using ")
+                                     + QByteArray::number(Gui::Orba::FifJob::boundedThreadCount(100000))
+                                     + " threads, the most allowed here\nfif: /proc/self/mem: Input/output error\n");
+        QCOMPARE(unreadable.code, 2);
     }
     // A reader that leaves stops the search quietly, without counts; started
     // without standard output, it writes into no descriptor that took its place.

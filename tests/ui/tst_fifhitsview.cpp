@@ -282,6 +282,11 @@ private slots:
         QVERIFY(end.wait() && disconnect(hold));
         QVERIFY(f.view->getNoteLabel()->text() == "Stopped" && f.label().startsWith("Found 0 line(s) in 0 file(s)"));
         QVERIFY(FifTest::run(f.job, f.request) && f.view->getNoteLabel()->text().isEmpty());
+        FifInput unreadable = FifTest::request("needle", "/proc/self");  // mem cannot be read, even by root
+        unreadable.filter = "mem";
+        unreadable.includeSubFolders = false;
+        QVERIFY(FifTest::run(f.job, unreadable));
+        QCOMPARE(f.view->getNoteLabel()->text(), QString("1 file(s) or folder(s) could not be read"));
     }
 
     // Every match on a row is marked: the ranges are QRegExp's own matches on the line, in any
