@@ -25,7 +25,7 @@ FifHitReader::FifHitReader(FifJob* searchJob, FifResultWriter& resultWriter,
     connect(job, &FifJob::searching, this, &FifHitReader::fileStarted);
     // As grep does: each file or folder that could not be read is an error.
     connect(job, &FifJob::unreadable, this, [this](const QString& path, const QString& reason) {
-        if (reportProblem)
+        if (reportProblem && isWithinDepth(path))
             reportProblem(shownName(path), reason);
     });
     connect(model, &QAbstractItemModel::rowsInserted, this, &FifHitReader::readRows);
@@ -49,6 +49,12 @@ void FifHitReader::setFolder(const QString& folder)
         folderPrefix += QLatin1Char('/');
 }
 
+bool FifHitReader::isWithinDepth(const QString& path) const
+{
+    return settings.maxDepth < 0
+           || path.mid(folderPrefix.size()).count(QLatin1Char('/')) < settings.maxDepth;
+}
+
 QString FifHitReader::shownName(const QString& filePath) const
 {
     // As grep and ripgrep name the files of the current folder searched
@@ -63,8 +69,7 @@ void FifHitReader::fileStarted(const QString& filePath)
     endFile();
     path = filePath;
     active = true;
-    included = settings.maxDepth < 0
-             || path.mid(folderPrefix.size()).count(QLatin1Char('/')) < settings.maxDepth;
+    included = isWithinDepth(path);
     struct stat info;
     if (included && settings.skipOwnOutput && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && output.isOutputFile(info.st_dev, info.st_ino)) {

@@ -57,6 +57,8 @@ private:
     void endFile();
     void dropWrittenRows();
     QString shownName(const QString& path) const;
+    // Whether a path the walk gave lies within --max-depth of the folder.
+    bool isWithinDepth(const QString& path) const;
 
     FifJob* job;
     FifResultWriter& writer;

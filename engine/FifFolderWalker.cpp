@@ -137,7 +137,10 @@ private:
             return true;
         Level& parent = levels.back();
         path.truncate(parent.pathLength);
-        const int fd = openFolder(ended.folder->descriptor(), "..", false);
+        // A level that was closed itself cannot lead back up: the way down
+        // from the nearest open level is taken again.
+        const int fd = ended.folder ? openFolder(ended.folder->descriptor(), "..", false)
+                                    : reopenFromAbove(levels.size() - 1);
         struct stat status;
         if (fd >= 0 && ::fstat(fd, &status) == 0 && status.st_dev == parent.device
             && status.st_ino == parent.inode) {
@@ -151,6 +154,29 @@ private:
             ::close(fd);
         parent.next = parent.entries.size();
         return report(error);
+    }
+
+    // Opens level `index` again from the nearest open level above it, by
+    // the names the walk went down; -1 with errno set when one of them can
+    // no longer be opened. The first level is never closed.
+    int reopenFromAbove(size_t index) const
+    {
+        size_t first = index;
+        while (!levels[first - 1].folder)
+            --first;
+        int fd = levels[first - 1].folder->descriptor();
+        for (size_t i = first; i <= index; ++i) {
+            const int child = openFolder(fd, levels[i].name.constData(), false);
+            const int error = errno;
+            if (i > first)
+                ::close(fd);
+            if (child < 0) {
+                errno = error;
+                return -1;
+            }
+            fd = child;
+        }
+        return fd;
     }
 
     // Closes the descriptor of the level that has just left the deepest

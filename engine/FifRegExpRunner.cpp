@@ -12,6 +12,31 @@ namespace Orba {
 
 namespace {
 
+// Whether `pattern` has a "^" that anchors, one neither escaped nor inside a
+// class ("[^,]" negates, and a search from each position keeps its meaning).
+bool hasCaretOutsideClass(const QString& pattern)
+{
+    bool inClass = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (inClass) {
+            inClass = c != QLatin1Char(']');
+        } else if (c == QLatin1Char('[')) {
+            inClass = true;
+            // A "]" first in the class, after an optional "^", is a member.
+            if (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char('^'))
+                ++i;
+            if (i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char(']'))
+                ++i;
+        } else if (c == QLatin1Char('^')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // How long one search may keep a stop waiting in the caller's thread, by
 // its estimated worst case; a stop is to end a search within 100 ms.
 constexpr double budgetNs = 40e6;
@@ -257,7 +282,7 @@ FifRegExpRunner::FifRegExpRunner(const QRegExp& expression)
     if (!size.unbounded && !size.backReference)
         runLength = states;
     if ((syntax == QRegExp::RegExp || syntax == QRegExp::RegExp2) && rx.isValid()
-        && !rx.pattern().contains(QLatin1Char('^'))) {
+        && !hasCaretOutsideClass(rx.pattern())) {
         anchored = QRegExp(QLatin1String("^(?:") + rx.pattern() + QLatin1Char(')'),
                            rx.caseSensitivity(), syntax);
         anchored.setMinimal(rx.isMinimal());

@@ -35,10 +35,11 @@ FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCou
             break;  // as many threads as the system gives
         }
     }
-    // A file in flight may hold its folder open: few enough that a tree of
-    // one file per folder stays well within the descriptors a process has.
+    // A file in flight may hold its folder open: few enough that the two
+    // searches of a window, in trees of one file per folder, stay well
+    // within the 1,024 descriptors a process is usually given.
     maxFiles = qMin(size_t(qMax(limits.filesPerThread, 1)) * qMax<size_t>(threads.size(), 1),
-                    size_t(512));
+                    size_t(256));
 }
 
 FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,

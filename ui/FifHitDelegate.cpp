@@ -122,10 +122,12 @@ QVector<FifHitDelegate::Range> FifHitDelegate::matchRanges(const QRegExp& rx, co
     if (!hit.hasMatchRange())
         return ranges;
     ranges.append(Range{hit.column, hit.length});
-    // On from the first match as QRegExp walks a text's matches.
+    // On from the first match as QRegExp walks a text's matches, in the
+    // part that is shown only: painting never searches a whole long line.
+    const QString text = until < hit.text.size() ? hit.text.left(until) : hit.text;
     QRegExp walker = rx;
-    for (int from = hit.column + hit.length; from <= hit.text.size();) {
-        const int at = walker.indexIn(hit.text, from, QRegExp::CaretAtZero);
+    for (int from = hit.column + hit.length; from <= text.size();) {
+        const int at = walker.indexIn(text, from, QRegExp::CaretAtZero);
         if (at < 0 || at >= until)
             break;
         const int length = walker.matchedLength();
