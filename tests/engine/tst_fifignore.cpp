@@ -183,19 +183,6 @@ private slots:
         QCOMPARE(walk(dir.filePath("hand/build"), true, ""), QStringList{"x.c"});
         QCOMPARE(walk(dir.filePath("hand/sub"), true, "*.o"), QStringList{"a.o"});
     }
-
-    // A job's request carries the option to its walk.
-    void theJobSkipsThem()
-    {
-        FifManager manager;
-        FifJob* job = manager.getJob(0);
-        FifInput in = FifTest::request("x", dir.filePath("hand"));
-        for (bool skip : {false, true}) {
-            in.skipIgnored = skip;
-            QVERIFY(FifTest::run(job, in));
-            QCOMPARE(job->getReadFileCount(), walk(in.where, skip, "*").size());
-        }
-    }
 };
 
 QTEST_GUILESS_MAIN(tst_FifIgnore)

@@ -537,6 +537,26 @@ private slots:
         QCOMPARE(QDir("/proc/self/fd").entryList(), descriptors);
     }
 
+    // A job's request carries the option to skip what Git ignores to its walk. (Here rather than
+    // with the ignore rules' tests, which run git: a process forked that way may not start threads
+    // under ThreadSanitizer.)
+    void skipIgnored()
+    {
+        const QString top = root + "/repository";
+        QVERIFY(FifTest::write(top, ".git/HEAD", "ref: refs/heads/main\n")
+                && FifTest::write(top, ".gitignore", "*.skipme\nout/\n"));
+        QVERIFY(FifTest::write(top, "a.c", "x\n") && FifTest::write(top, "b.skipme", "x\n")
+                && FifTest::write(top, "out/c.c", "x\n"));
+        FifManager manager;
+        FifJob* job = manager.getJob(0);
+        FifInput in = FifTest::request("x", top);
+        for (const bool skip : {false, true}) {
+            in.skipIgnored = skip;
+            QVERIFY(FifTest::run(job, in));
+            QCOMPARE(job->getReadFileCount(), skip ? 2 : 5);  // a.c and .gitignore are left
+        }
+    }
+
     // Files and folders inside the tree that exist but cannot be read are told in walk order, with the
     // system's reason, and counted. As root, where permissions do not stop a read, a file whose reads
     // fail stands in: the memory of the process itself, read at address 0.

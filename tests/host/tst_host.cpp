@@ -83,7 +83,7 @@ private slots:
             store.sync();
             QSettings carried(readOnly ? reference.fileName() : name, QSettings::IniFormat);
             for (const QString& key : reference.allKeys())
-                QVERIFY2(!reference.contains(key) || carried.value(key) == reference.value(key) && store.getValue(key).isValid(), qPrintable(key));
+                QVERIFY2(!reference.contains(key) || (carried.value(key) == reference.value(key) && store.getValue(key).isValid()), qPrintable(key));
             QCOMPARE(contents(name + ".corrupt." + QString::number(qMin(i, 2))), damaged[qMin(i, 2) % 2]);
             QVERIFY(!QFile::exists(name + ".corrupt.3") && (!readOnly || contents(name) == damaged[1]));
         }
