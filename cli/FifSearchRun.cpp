@@ -25,12 +25,6 @@ namespace Orba {
 
 namespace {
 
-void printError(const QString& text)
-{
-    std::fputs(("fif: " + text + '\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
-
 bool colorsWanted(FifCommandLine::ColorMode mode)
 {
     if (mode != FifCommandLine::ColorAuto)
@@ -106,6 +100,12 @@ int FifSearchRun::run()
                    stderr);
     }
     return problem ? 2 : writer->getSelectedLines() > 0 ? 0 : 1;
+}
+
+void FifSearchRun::printError(const QString& text)
+{
+    std::fputs(("fif: " + text + '\n').toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
 }
 
 void FifSearchRun::reportProblem(const QString& path, const QString& reason)

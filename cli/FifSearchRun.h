@@ -35,6 +35,9 @@ public:
     // 2 an error (also when lines were selected).
     int run();
 
+    // Writes one error line to standard error, after the "fif: " every error starts with.
+    static void printError(const QString& text);
+
 private:
     void searchPath(const QString& path);
     void searchFolder(const QString& folder);

@@ -21,15 +21,6 @@
 
 using namespace Gui::Orba;
 
-namespace {
-
-void printError(const QString& text)
-{
-    std::fputs(("fif: " + text + '\n').toLocal8Bit().constData(), stderr);
-}
-
-} // namespace
-
 int main(int argc, char* argv[])
 {
     // A standard descriptor that was closed before the start would be
@@ -65,7 +56,7 @@ int main(int argc, char* argv[])
         std::fputs(FifCommandLine::getVersionText().toLocal8Bit().constData(), stdout);
         return 0;
     case FifCommandLine::Error:
-        printError(commandLine.getErrorText());
+        FifSearchRun::printError(commandLine.getErrorText());
         std::fputs(QCoreApplication::translate("FifCommandLine",
                                                "Try 'fif --help' for more information.\n")
                        .toLocal8Bit().constData(), stderr);
@@ -78,13 +69,13 @@ int main(int argc, char* argv[])
     QString title;
     QString message;
     if (!commandLine.getRequest().check(&title, &message)) {
-        printError(title + QStringLiteral(": ") + message);
+        FifSearchRun::printError(title + QStringLiteral(": ") + message);
         return 2;
     }
     // A count past what the machine can use is lowered, and said so once.
     const int threads = commandLine.getThreadCount();
     if (threads > 0 && FifJob::boundedThreadCount(threads) != threads)
-        printError(QCoreApplication::translate("FifCommandLine", "-j %1: using %2 threads, the most allowed here")
+        FifSearchRun::printError(QCoreApplication::translate("FifCommandLine", "-j %1: using %2 threads, the most allowed here")
                        .arg(threads).arg(FifJob::boundedThreadCount(threads)));
     FifSearchRun run(commandLine);
     return run.run();
