@@ -17,6 +17,11 @@ struct Box
     double first = 0;      // states that can start it
     double last = 0;       // states that can end it
     double size = 0;       // states, joins and parts
+    double lookaheads = 0; // look-aheads of its own level, repeats written out
+    // The anchors a path passing the part without a character carries, when
+    // nullable: 0 for none, else the leaves of QRegExp's tree of choices.
+    double skip = 0;
+    double choices = 0;  // nodes of such trees, repeats written out
 };
 
 Box item(double size)
@@ -24,22 +29,51 @@ Box item(double size)
     return Box{false, 1, 1, size};
 }
 
-Box zeroWidth(double size)
+Box zeroWidth(double size, double anchors = 0, double lookaheads = 0, double choices = 0)
 {
-    return Box{true, 0, 0, size};
+    return Box{true, 0, 0, size, lookaheads, anchors, choices};
+}
+
+// Anchors in a row: every choice of the one with every choice of the other.
+double anchorCat(double a, double b)
+{
+    return a == 0 ? b : b == 0 ? a : a * b;
 }
 
 // `a` then `b`: every state that can end `a` is joined with every one that
 // can start `b`.
 Box cat(const Box& a, const Box& b)
 {
-    return Box{a.nullable && b.nullable, a.first + (a.nullable ? b.first : 0),
-               b.last + (b.nullable ? a.last : 0), a.size + b.size + a.last * b.first};
+    Box out{a.nullable && b.nullable, a.first + (a.nullable ? b.first : 0),
+            b.last + (b.nullable ? a.last : 0), a.size + b.size + a.last * b.first,
+            a.lookaheads + b.lookaheads};
+    out.skip = out.nullable ? anchorCat(a.skip, b.skip) : 0;
+    out.choices = a.choices + b.choices;
+    return out;
+}
+
+// A choice between passing without anchors and passing one anchor is no
+// choice at all; any other is a node of QRegExp's tree.
+double anchorAlt(double a, double b)
+{
+    if ((a == 0 && b <= 1) || (b == 0 && a <= 1))
+        return 0;
+    return qMax(a, 1.0) + qMax(b, 1.0);
+}
+
+double anchorAlt(const Box& a, const Box& b)
+{
+    if (a.nullable && b.nullable)
+        return anchorAlt(a.skip, b.skip);
+    return a.nullable ? a.skip : b.nullable ? b.skip : 0;
 }
 
 Box alt(const Box& a, const Box& b)
 {
-    return Box{a.nullable || b.nullable, a.first + b.first, a.last + b.last, a.size + b.size + 1};
+    const double skip = anchorAlt(a, b);
+    return Box{a.nullable || b.nullable, a.first + b.first, a.last + b.last, a.size + b.size + 1,
+               a.lookaheads + b.lookaheads, skip,
+               a.choices + b.choices + (a.nullable && b.nullable && skip > 0 ? 1 : 0)};
 }
 
 // `b` from `least` to `most` times (`most` < 0: without end) as QRegExp
@@ -60,6 +94,8 @@ Box repeat(const Box& b, int least, int most, double limit)
     }
     for (int n = least; n < most && rest.size <= limit; ++n) {
         rest = cat(b, rest);
+        rest.skip = rest.nullable ? anchorAlt(rest.skip, 0) : 0;  // or not at all
+        rest.choices += rest.skip > 0 ? 1 : 0;
         rest.nullable = true;
     }
     return cat(out, rest);
@@ -111,7 +147,9 @@ private:
 
     bool over() const
     {
-        return result.depth > FifPatternLimits::maxDepth || result.size > FifPatternLimits::maxSize;
+        return result.depth > FifPatternLimits::maxDepth || result.size > FifPatternLimits::maxSize
+            || result.lookaheadCopies > FifPatternLimits::maxLookaheads
+            || result.anchorChoices > FifPatternLimits::maxAnchorChoices;
     }
 
     void step()
@@ -157,7 +195,7 @@ private:
         case '^':
         case '$':
             ++i;
-            push(zeroWidth(1));
+            push(zeroWidth(1, 1));
             break;
         default:
             ++i;
@@ -185,7 +223,7 @@ private:
     {
         const QChar d = i + 1 < p.size() ? p.at(i + 1) : QChar();
         if (d == QLatin1Char('b') || d == QLatin1Char('B'))
-            push(zeroWidth(1));
+            push(zeroWidth(1, 1));
         else
             push(item(d >= QLatin1Char('1') && d <= QLatin1Char('9') ? backReferenceCost : 1));
         i += 2;
@@ -242,9 +280,10 @@ private:
         flush(frame);
         Box group = frame.branched ? alt(frame.alternatives, frame.sequence) : frame.sequence;
         group.size += 1;
-        // Its syntax is checked first; each copy is an engine of its own.
+        // Its syntax is checked first; each copy is an engine of its own,
+        // and an anchor of the level around it.
         if (frame.lookahead)
-            group = zeroWidth(2 * group.size + lookaheadCost);
+            group = zeroWidth(2 * group.size + lookaheadCost, 1, 1, group.choices);
         frames.pop_back();
         push(group);
     }
@@ -296,8 +335,10 @@ private:
         if (!frames.back().hasPending)
             push(Box{true, 1, 1, 1});
         Frame& frame = frames.back();
+        const double lookaheads = frame.pending.lookaheads;  // "{0}" keeps one copy
         frame.pending = repeat(frame.pending, least, most, FifPatternLimits::maxSize);
         frame.pending.size += 1;
+        frame.pending.lookaheads = qMax(frame.pending.lookaheads, lookaheads);
         // Refused too, but inside a look-ahead only after building the
         // square of the smaller count.
         if (most >= 0 && most < least)
@@ -327,6 +368,8 @@ private:
     void note(const Box& part)
     {
         result.size = qMax(result.size, part.size);
+        result.lookaheadCopies = qMax(result.lookaheadCopies, part.lookaheads);
+        result.anchorChoices = qMax(result.anchorChoices, part.choices);
     }
 
     const QString& p;
@@ -345,24 +388,46 @@ FifPatternLimits::Estimate FifPatternLimits::estimate(const QString& pattern,
     return Estimator(pattern, syntax).run();
 }
 
+namespace {
+
+QString boundPassed(const FifPatternLimits::Estimate& estimated)
+{
+    if (estimated.depth > FifPatternLimits::maxDepth)
+        return QObject::tr("more than %1 nested groups").arg(FifPatternLimits::maxDepth);
+    if (estimated.size > FifPatternLimits::maxSize)
+        return QObject::tr("too large: more than %1 states once its repeats are written out")
+            .arg(FifPatternLimits::maxSize);
+    if (estimated.lookaheadCopies > FifPatternLimits::maxLookaheads)
+        return QObject::tr("more than %1 look-aheads in one expression once its repeats are written out")
+            .arg(FifPatternLimits::maxLookaheads);
+    if (estimated.anchorChoices > FifPatternLimits::maxAnchorChoices)
+        return QObject::tr("more than %1 choices between anchors (^, $, \\b, \\B, look-aheads) once "
+                           "its repeats are written out").arg(FifPatternLimits::maxAnchorChoices);
+    return QString();
+}
+
+} // namespace
+
 QString FifPatternLimits::check(const QRegExp& rx)
 {
     const Estimate estimated = estimate(rx.pattern(), rx.patternSyntax());
-    if (estimated.depth > maxDepth)
-        return QObject::tr("more than %1 nested groups").arg(maxDepth);
-    if (estimated.size > maxSize)
-        return QObject::tr("too large: more than %1 states once its repeats are written out")
-            .arg(maxSize);
+    QString error = boundPassed(estimated);
+    if (!error.isEmpty())
+        return error;
     if (!estimated.badGroup.isEmpty())
         return QRegExp(QLatin1Char('(') + estimated.badGroup + QLatin1Char(')')).errorString();
     // QRegExp compiles a look-ahead's contents as an expression of their own,
     // and when that fails reads them again at a cost far beyond the estimate
     // ("(?=]{0,1000})": 5 s and 300 MB). Their syntax is therefore checked
-    // first with plain groups in their place.
+    // first with plain groups in their place, within the same bounds: their
+    // anchors then join those around them.
     if (!estimated.lookaheads.isEmpty()) {
         QString grouped = rx.pattern();
         for (const qsizetype at : estimated.lookaheads)
             grouped[at] = QLatin1Char(':');
+        error = boundPassed(estimate(grouped, rx.patternSyntax()));
+        if (!error.isEmpty())
+            return error;
         const QRegExp plain(grouped, rx.caseSensitivity(), rx.patternSyntax());
         if (!plain.isValid())
             return plain.errorString();

@@ -32,6 +32,15 @@ public:
     // this size in some 30 ms (70 ms on a busy machine): a literal of 10,000
     // characters, "(a{100}){99}", "(a{0,33}){0,33}", 198 times "a?".
     static constexpr int maxSize = 20000;
+    // QRegExp refuses a 14th look-ahead in one expression (a look-ahead's
+    // contents are one of their own), but in a nested look-ahead only after
+    // reading the whole pattern again at a cost beyond the estimate.
+    static constexpr int maxLookaheads = 13;
+    // QRegExp ties the anchors a join passes over to the join as a tree of
+    // every combination of their choices ("^|\\b" is one): a run of them
+    // grows it exponentially ("(a|^|\\b|$|\\B){40}" takes minutes and all
+    // memory). Practical patterns make a few.
+    static constexpr int maxAnchorChoices = 12;
 
     // Empty when QRegExp can be left to compile `rx`; otherwise why not, as
     // told to the user: the bound it passes, or QRegExp's error in a
@@ -42,6 +51,8 @@ public:
     {
         int depth = 0;    // the deepest nesting of groups met
         double size = 0;  // states, joins and parts
+        double lookaheadCopies = 0;  // the most in one expression
+        double anchorChoices = 0;  // choices between anchors
         QList<qsizetype> lookaheads;  // where the "=" or "!" of each is
         QString badGroup;  // the first "?" and the character after it of a "(?" that is no group
     };

@@ -70,11 +70,19 @@ private slots:
         QTest::newRow("3,000 .*") << QString(".*").repeated(3000) << int(QRegExp::RegExp2) << size;
         QTest::newRow("100,000 characters") << QString("ab ").repeated(33334) << int(QRegExp::FixedString) << size;
         QTest::newRow("look-ahead that QRegExp reads again") << "(?=]{0,1000})" << int(QRegExp::RegExp2) << -1;
+        // A 14th look-ahead fails inside a look-ahead only once QRegExp has read the whole again.
+        for (const char* what : {"(?=S{1024}(?=ak){30,})", "(?=a){14}", "((?=a)|(?=b)){7}", "(?=b)(?=(?=a){0}(?=a){13})"})
+            QTest::newRow(what) << what << int(QRegExp::RegExp2) << int(FifPatternLimits::maxLookaheads);
+        // Choices between anchors in a run, each tree of combinations QRegExp builds growing with the next.
+        for (const char* what : {"(a|^|\\b|$|\\B){40}", "x(^|\\b|$|\\B){16}y", "(?:(^|\\b|$|\\B)|){30}",
+                                 "(?=(a|^|\\b|$|\\B){5}){2}(a|^|\\b|$|\\B)"})
+            QTest::newRow(what) << what << int(QRegExp::RegExp2) << int(FifPatternLimits::maxAnchorChoices);
         QTest::newRow("7,000 groups") << nested("(", 7000) << int(QRegExp::RegExp2) << depth;
         QTest::newRow("7,000 (?: groups") << nested("(?:", 7000) << int(QRegExp::RegExp2) << depth;
         for (const char* what : {"[0-9a-f]{64}", "(\\d{1,3}\\.){3}\\d{1,3}", ".{1000}", "[a-z_]{1,1000}", "(a{10}){100}",
                                  "^\\s*#\\s*include\\s*[<\"][^>\"]+[>\"]", "(\\w+\\s+){0,100}x", "a?b?c?d?e?f?g?h?",
-                                 "foo(?=bar|baz)(?!x)", "(\\w+)\\s+\\1"})
+                                 "foo(?=bar|baz)(?!x)", "(\\w+)\\s+\\1", "(^|\\s)foo(\\s|$)",
+                                 "(\\b|^)(\\w+)(\\b|$)", "(?=a){13}", "(a|^|\\b|$|\\B){3}"})
             QTest::newRow(what) << what << int(QRegExp::RegExp2) << 0;
         QTest::newRow("199 groups") << nested("(", depth - 1) << int(QRegExp::RegExp2) << 0;
         QTest::newRow("8,000 characters") << QString("ab(").repeated(2667) << int(QRegExp::FixedString) << 0;
