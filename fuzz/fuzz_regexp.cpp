@@ -1,6 +1,6 @@
 // PCRE2's verdict on lines of ASCII characters against QRegExp's, on expressions built from the syntax the
 // translation takes (and some it refuses), and the scanner's hits with their column and length against
-// QRegExp on whole lines.
+// QRegExp on whole lines, where that search is cheap.
 // Expressions nest deeper than a request may and repeat beyond its bound on size: those are refused
 // before QRegExp compiles them.
 // Input: byte 0 picks case, whole words and the syntax, byte 1 how many of the next bytes build the
@@ -10,6 +10,7 @@
 #include "FifInput.h"
 #include "FifLineScanner.h"
 #include "FifReference.h"
+#include "FifRegExpRunner.h"
 
 #include <QBuffer>
 
@@ -102,6 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray bytes;
     for (size_t i = 2 + in.size; i < size; ++i)
         bytes += pieces.at(data[i] % pieces.size());
+
+    // An expression whose search of these lines may take long is searched by the scanner piece by piece
+    // or on a thread of its own, its stop polled all along (the scanning tests check those ways); its
+    // reference here, QRegExp on the whole line, could not be bounded.
+    const FifRegExpRunner runner(rx);
+    for (const QByteArray& line : bytes.split('\n'))
+        if (runner.wayFor(QString::fromUtf8(line).size()) != FifRegExpRunner::Whole)
+            return 0;
 
     const FifAsciiMatcher matcher(rx);
     for (QByteArray line : bytes.split('\n')) {
