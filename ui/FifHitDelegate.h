@@ -2,6 +2,8 @@
 
 #include "fif_export.h"
 
+#include "FifHit.h"
+
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <QVector>
@@ -11,8 +13,6 @@
 
 namespace Gui {
 namespace Orba {
-
-class FifHit;
 
 // Paints a result row as the style would, with every match of the search
 // on its line marked. Only the rows shown are painted, and only then are
@@ -50,9 +50,16 @@ public:
     };
     Shown shownText(const QString& prefix, const FifHit& hit, const QFontMetrics& metrics,
                     int width) const;
+    // The hit with its text cut to at most about `chars` characters either
+    // side of its first match (of its start when it tells none), marked at a
+    // cut as a hit's window is: what painting and tips work on.
+    static FifHit partAround(const FifHit& hit, int chars);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     QRegExp regExpOf(const FifHit& hit) const;
