@@ -32,11 +32,14 @@ namespace {
 // length, so that a document position equals the hit's offset.
 QString toDocumentText(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            c = QChar(0xFFFD);
+    // Looked for one by one, which is quick, as they are rare.
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QChar(0xFFFD));
+    }
+    for (const char16_t u : {u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+        if (text.contains(QChar(u)))
+            text.replace(QChar(u), QChar(0xFFFD));
     }
     return text;
 }
@@ -117,6 +120,8 @@ QString FileViewer::lineText(int line) const
 {
     QTextBlock block = document()->findBlockByNumber(rows.rowOf(line));
     QString text = block.text();
+    if (rows.rowCount(line) > 1)
+        text.reserve(qsizetype(rows.rowCount(line)) * LineRows::rowLength);
     for (int row = 1; row < rows.rowCount(line) && (block = block.next()).isValid(); ++row)
         text += block.text();
     return text;
