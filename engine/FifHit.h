@@ -63,7 +63,7 @@ public:
     int line;
     int offset;     // characters before the match, each line break counted as one
     int rawOffset;  // the same with line breaks counted as stored
-    QString text;   // the line without its terminator
+    QString text;   // the line without its terminator, or its window (maxTextLength)
     int column;     // where the first match starts in the line; -1 when not known
     int length;     // the characters the first match spans
     int textStart;  // where `text` starts in the line: 0 unless it is a window

@@ -20,6 +20,8 @@ namespace Orba {
 // The line is shown as a code editor shows it: tabs expanded, leading white
 // space dropped, and, when it is wider than the row, a window of it around
 // its first match, elided at either end. The model's text stays as it is.
+// However long the line, only the part a row can show is laid out, measured
+// or searched.
 class FIF_EXPORT FifHitDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
