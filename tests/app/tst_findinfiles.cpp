@@ -7,6 +7,7 @@
 #include "FifTest.h"
 #include "FileViewer.h"
 #include "FindInFilesWindow.h"
+#include "LineRows.h"
 #include "MatchMarker.h"
 #include <QtTest>
 #include <QtWidgets>
@@ -228,6 +229,36 @@ private slots:
         QVERIFY(viewer.lineText(2) == line && viewer.textCursor().selectedText() == "needle");
         QVERIFY(viewer.getCurrentLine() == 2 && viewer.getMarkedLine() == 2);
         QVERIFY(viewer.viewport()->rect().contains(viewer.cursorRect()));
+    }
+    // The viewer's rows of a file's lines against a plain enumeration: a line in rows of
+    // rowLength characters, the last one shorter; every column in the row that holds it.
+    void rowsOfLines() {
+        const int size = LineRows::rowLength;
+        QString text;
+        QList<int> lengths;
+        quint32 seed = 3;
+        for (int i = 0; i < 300; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int special[] = {size - 1, size, size + 1, 2 * size, 3 * size + 7};
+            lengths << (i % 7 == 3 ? special[i % 5] : int(seed >> 16) % (i % 3 ? 80 : 4 * size));
+            text += QString(lengths.last(), QChar('a' + i % 26)) + (i < 299 ? "\n" : "");
+        }
+        QList<QPair<int, int>> plain;  // per row, its line and its first column
+        for (int line = 1; line <= lengths.size(); ++line)
+            for (int from = 0; from == 0 || from < lengths.at(line - 1); from += size)
+                plain << qMakePair(line, from);
+        LineRows rows;
+        QVERIFY(rows.split(&text) && rows.lineCount() == 300);
+        const QStringList pieces = text.split('\n');
+        QCOMPARE(pieces.size(), plain.size());
+        for (int row = 0; row < plain.size(); ++row) {
+            const auto [line, from] = plain.at(row);
+            QVERIFY(rows.lineOf(row) == line && rows.startsLine(row) == (from == 0));
+            QVERIFY(pieces.at(row) == QString(qMin(size, lengths.at(line - 1) - from), QChar('a' + (line - 1) % 26)));
+            for (int column = from; column < from + pieces.at(row).size(); column += 97)
+                QVERIFY(rows.rowOf(line, column) == row && rows.columnInRow(line, column) == column - from);
+            QVERIFY(rows.rowOf(line, from + int(pieces.at(row).size()), true) == row);
+        }
     }
 };
 
