@@ -18,7 +18,8 @@ class FifHit;
 
 // The application's central widget: shows one text file read-only, with
 // line numbers, at the line of a search hit with the match selected and the
-// search's other matches on the lines in view marked.
+// search's other matches on the lines in view marked. A file with a line
+// longer than LineRows::rowLength is shown in rows, wrapped to the width.
 class FileViewer : public QPlainTextEdit
 {
     Q_OBJECT
