@@ -163,10 +163,15 @@ int main(int argc, char** argv)
     const int hits = job->getHitsModel()->rowCount();
 
     int repaints = 0;
+    int paintedRows = 0;
     const Gap painting = longestGap(app, [&] {
         tree->expandAll();
-        tree->viewport()->repaint();
+        // Painted into an image too, whether or not the platform shows the window.
+        tree->viewport()->grab();
         window.resize(repaints % 2 ? 1200 : 900, 800);  // relays out and repaints the rows
+        for (QModelIndex row = tree->indexAt(QPoint(1, 1)); row.isValid() && repaints == 0;
+             row = tree->indexBelow(row))
+            paintedRows += tree->visualRect(row).intersects(tree->viewport()->rect());
         return ++repaints < 20;
     });
 
@@ -195,8 +200,8 @@ int main(int argc, char** argv)
     std::printf("  showing the window: %.1f ms, %.1f ms\n", showing.wallMs, showing.cpuMs);
     std::printf("  searching (%.3f s): %.1f ms, %.1f ms\n", searchSeconds, search.wallMs,
                 search.cpuMs);
-    std::printf("  painting the results (20 relayouts): %.1f ms, %.1f ms\n", painting.wallMs,
-                painting.cpuMs);
+    std::printf("  painting the results (%d rows in view, 20 times): %.1f ms, %.1f ms\n",
+                paintedRows, painting.wallMs, painting.cpuMs);
     std::printf("  opening each hit: %.1f ms, %.1f ms; match selected: %s\n", opening.wallMs,
                 opening.cpuMs, selected ? "yes" : "no");
     std::printf("  scrolling the viewer (40 steps): %.1f ms, %.1f ms\n", scrolling.wallMs,

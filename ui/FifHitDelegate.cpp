@@ -22,6 +22,19 @@ constexpr int tabWidth = 8;
 // Lines up to this length are measured whole to see whether they fit.
 constexpr int measuredLength = 2000;
 
+// The style lays out the whole text it is given to measure or place a row's
+// text, however little of it a row shows: it gets at most `length` of it.
+// Placing the text within a row needs only a line of it.
+constexpr int placedLength = 200;
+void cutForStyle(QString* text, int length)
+{
+    if (text->size() > length) {
+        text->truncate(length);
+        if (text->back().isHighSurrogate())
+            text->chop(1);
+    }
+}
+
 // A line with its tabs expanded to spaces and where each of its characters
 // went: `at[i]` is the place of character i, `at[size]` the end.
 struct Expanded
@@ -246,7 +259,9 @@ void FifHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     // Within the space the style gives the text, as it lays text out.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+    QStyleOptionViewItem placed = opt;
+    cutForStyle(&placed.text, placedLength);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &placed, widget)
                                .adjusted(margin, 0, -margin, 0);
     const Shown shown = shownText(opt.text.left(opt.text.size() - hit.text.size()), hit,
                                   opt.fontMetrics, textRect.width());
@@ -294,11 +309,7 @@ QSize FifHitDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     // A row is as high as any; its width is measured on what a row can show.
-    if (opt.text.size() > measuredLength) {
-        opt.text.truncate(measuredLength);
-        if (opt.text.back().isHighSurrogate())
-            opt.text.chop(1);
-    }
+    cutForStyle(&opt.text, measuredLength);
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
