@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     int paintedRows = 0;
     const Gap painting = longestGap(app, [&] {
         tree->expandAll();
-        // Painted into an image too, whether or not the platform shows the window.
+        // Painted into an image: the offscreen platform paints no window.
         tree->viewport()->grab();
         window.resize(repaints % 2 ? 1200 : 900, 800);  // relays out and repaints the rows
         for (QModelIndex row = tree->indexAt(QPoint(1, 1)); row.isValid() && repaints == 0;
@@ -177,8 +177,10 @@ int main(int argc, char** argv)
 
     int opened = 0;
     const Gap opening = longestGap(app, [&] {
-        if (opened < hits)
+        if (opened < hits) {
             window.showHit(job->getHitsModel()->at(opened));
+            viewer->viewport()->grab();  // its first paint
+        }
         return ++opened < hits;
     });
     const bool selected = viewer->textCursor().selectedText() == QLatin1String("needle");
@@ -191,7 +193,7 @@ int main(int argc, char** argv)
             bar->setValue(bar->value() + bar->pageStep());
         else
             bar->setValue(scrolls % 2 ? bar->maximum() : 0);
-        viewer->viewport()->repaint();
+        viewer->viewport()->grab();
         return ++scrolls < 40;
     });
 
