@@ -32,11 +32,14 @@ namespace {
 // length, so that a document position equals the hit's offset.
 QString toDocumentText(QString text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\r' || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1)
-            c = QChar(0xFFFD);
+    // Looked for one by one, which is quick, as they are rare.
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QChar(0xFFFD));
+    }
+    for (const char16_t u : {u'\u2029', u'\uFDD0', u'\uFDD1'}) {
+        if (text.contains(QChar(u)))
+            text.replace(QChar(u), QChar(0xFFFD));
     }
     return text;
 }
@@ -105,12 +108,29 @@ QString FileViewer::getFilePath() const
 
 int FileViewer::getCurrentLine() const
 {
-    return textCursor().blockNumber() + 1;
+    return rows.lineOf(textCursor().blockNumber());
 }
 
 int FileViewer::getMarkedLine() const
 {
-    return marker->getMarkedLine();
+    return markedLine;
+}
+
+QString FileViewer::lineText(int line) const
+{
+    QTextBlock block = document()->findBlockByNumber(rows.rowOf(line));
+    QString text = block.text();
+    if (rows.rowCount(line) > 1)
+        text.reserve(qsizetype(rows.rowCount(line)) * LineRows::rowLength);
+    for (int row = 1; row < rows.rowCount(line) && (block = block.next()).isValid(); ++row)
+        text += block.text();
+    return text;
+}
+
+int FileViewer::positionOf(int line, int column, bool end) const
+{
+    const QTextBlock block = document()->findBlockByNumber(rows.rowOf(line, column, end));
+    return block.position() + qBound(0, rows.columnInRow(line, column, end), block.length() - 1);
 }
 
 QAction* FileViewer::getOpenInEditorAction() const
@@ -178,7 +198,10 @@ bool FileViewer::loadFile(const QString& path, QString* error)
     }
 
     // Decoded as the search read it, so that offsets agree.
-    setPlainText(toDocumentText(Gui::Orba::FifFileDecoder::decodeFile(bytes)));
+    QString text = toDocumentText(Gui::Orba::FifFileDecoder::decodeFile(bytes));
+    // Long lines are shown in rows, wrapped, so that the match is in view.
+    setLineWrapMode(rows.split(&text) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setPlainText(text);
     filePath = path;
     fileModified = info.lastModified();
     fileSize = info.size();
@@ -190,34 +213,50 @@ bool FileViewer::loadFile(const QString& path, QString* error)
 
 void FileViewer::selectMatch(const Gui::Orba::FifHit& hit)
 {
-    QTextBlock block = document()->findBlockByNumber(hit.line - 1);
-    if (!block.isValid()) // the file has lost lines since the search
-        block = document()->lastBlock();
-    const QString text = block.text();
-    QRegExp rx = hit.job ? hit.job->getInput().getRegExp() : QRegExp();
+    // A line lost since the search shows the last one.
+    const int line = qBound(1, hit.line, rows.lineCount());
+    int column = 0;
+    int length = 0;
+    findMatch(hit, line, lineText(line), &column, &length);
 
+    QTextCursor cursor(document());
+    cursor.setPosition(positionOf(line, column));
+    cursor.setPosition(positionOf(line, column + length, true), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    centerCursor();
+    markedLine = line;
+    marker->mark(hit.job ? hit.job->getInput().getRegExp() : QRegExp(), rows.rowOf(line),
+                 rows.rowCount(line));
+}
+
+void FileViewer::findMatch(const Gui::Orba::FifHit& hit, int line, const QString& text,
+                           int* column, int* length) const
+{
     // On a line as the search read it, the hit tells where its match is. A
     // line changed since is matched again: at the hit's column first, else
     // anywhere; with nothing to go by, the whole line is selected.
-    int column = hit.column;
-    int length = hit.length;
-    if (column < 0 || text != toDocumentText(hit.text)) {
-        column = hit.offset - block.position();
-        if (column >= 0 && column <= text.size() && rx.indexIn(text, column) == column) {
-            length = rx.matchedLength();
-        } else if (rx.indexIn(text) >= 0) {
-            column = rx.pos();
-            length = rx.matchedLength();
-        } else {
-            column = 0;
-            length = text.size();
-        }
+    int start = 0;
+    if (hit.column >= 0
+        && Gui::Orba::FifHit::windowOf(text, hit.column, hit.length,
+                                       Gui::Orba::FifHit::maxTextLength, &start)
+               == toDocumentText(hit.text)
+        && start == hit.textStart) {
+        *column = hit.column;
+        *length = hit.length;
+        return;
     }
-
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + column);
-    cursor.setPosition(block.position() + column + length, QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    centerCursor();
-    marker->mark(rx, block.blockNumber() + 1);
+    QRegExp rx = hit.job ? hit.job->getInput().getRegExp() : QRegExp();
+    // The line's start as the search counted: one character a line break.
+    const int lineStart = positionOf(line, 0) - (rows.rowOf(line) - (line - 1));
+    *column = hit.offset - lineStart;
+    if (*column >= 0 && *column <= text.size()
+        && rx.indexIn(text.left(*column + MatchMarker::lineWindow), *column) == *column) {
+        *length = rx.matchedLength();
+    } else if (rx.indexIn(text) >= 0) {
+        *column = rx.pos();
+        *length = rx.matchedLength();
+    } else {
+        *column = 0;
+        *length = int(text.size());
+    }
 }

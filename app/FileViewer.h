@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LineRows.h"
+
 #include <QDateTime>
 #include <QPlainTextEdit>
 #include <QString>
@@ -16,7 +18,8 @@ class FifHit;
 
 // The application's central widget: shows one text file read-only, with
 // line numbers, at the line of a search hit with the match selected and the
-// search's other matches on the lines in view marked.
+// search's other matches on the lines in view marked. A file with a line
+// longer than LineRows::rowLength is shown in rows, wrapped to the width.
 class FileViewer : public QPlainTextEdit
 {
     Q_OBJECT
@@ -35,6 +38,11 @@ public:
     int getCurrentLine() const;
     // The line of the hit shown, from 1; 0 before the first one.
     int getMarkedLine() const;
+    // The rows (blocks of the document) the file's lines take: a line longer
+    // than LineRows::rowLength takes several, and the viewer then wraps.
+    const LineRows& getRows() const { return rows; }
+    // The text of line `line` (from 1) as shown, whatever rows it takes.
+    QString lineText(int line) const;
 
     // Open the file shown with the desktop's application for it (Ctrl+E),
     // and copy its path to the clipboard; enabled once a file is shown.
@@ -56,12 +64,19 @@ protected:
 private:
     bool loadFile(const QString& path, QString* error);
     void selectMatch(const Gui::Orba::FifHit& hit);
+    // Where the first match of a hit is on `text`, its line `line` as shown now.
+    void findMatch(const Gui::Orba::FifHit& hit, int line, const QString& text, int* column,
+                   int* length) const;
+    // The position in the document of character `column` of line `line`.
+    int positionOf(int line, int column, bool end = false) const;
     void updateGutter();
     void openInEditor();
 
     QString filePath;
     QDateTime fileModified;
     qint64 fileSize = -1;
+    LineRows rows;
+    int markedLine = 0;
     LineNumberGutter* gutter = nullptr;
     MatchMarker* marker = nullptr;
     QAction* openInEditorAction = nullptr;

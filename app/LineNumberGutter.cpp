@@ -20,7 +20,7 @@ LineNumberGutter::LineNumberGutter(FileViewer* viewer)
 
 QSize LineNumberGutter::sizeHint() const
 {
-    const int digits = int(QString::number(qMax(1, viewer->blockCount())).size());
+    const int digits = int(QString::number(qMax(1, viewer->getRows().lineCount())).size());
     return QSize(2 * padding + digits * viewer->fontMetrics().horizontalAdvance(QLatin1Char('9')),
                  0);
 }
@@ -45,7 +45,10 @@ void LineNumberGutter::paintEvent(QPaintEvent* event)
         const QRect line = viewer->cursorRect(QTextCursor(block));
         if (line.top() > event->rect().bottom())
             break;
-        const int number = block.blockNumber() + 1;
+        // A line shown in several rows is numbered on its first.
+        if (!viewer->getRows().startsLine(block.blockNumber()))
+            continue;
+        const int number = viewer->getRows().lineOf(block.blockNumber());
         font.setBold(number == marked);
         painter.setFont(font);
         painter.setPen(palette().color(number == marked ? QPalette::WindowText

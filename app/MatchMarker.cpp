@@ -31,18 +31,14 @@ MatchMarker::MatchMarker(QPlainTextEdit* view)
     viewport->installEventFilter(this);
 }
 
-void MatchMarker::mark(const QRegExp& expression, int line)
+void MatchMarker::mark(const QRegExp& expression, int first, int count)
 {
     rx = expression;
-    markedLine = line;
+    markedFirst = first;
+    markedCount = count;
     found.clear();
     followView();
     apply();
-}
-
-int MatchMarker::getMarkedLine() const
-{
-    return markedLine;
 }
 
 bool MatchMarker::eventFilter(QObject* watched, QEvent* event)
@@ -124,12 +120,20 @@ MatchMarker::Line MatchMarker::matchLine(const QTextBlock& block) const
 void MatchMarker::apply()
 {
     QList<QTextEdit::ExtraSelection> selections;
-    const QTextBlock marked = view->document()->findBlockByNumber(markedLine - 1);
-    if (markedLine > 0 && marked.isValid()) {
+    const QTextBlock marked = view->document()->findBlockByNumber(markedFirst);
+    if (markedFirst >= 0 && marked.isValid()) {
         QTextEdit::ExtraSelection line;
         line.format.setBackground(view->palette().alternateBase());
         line.format.setProperty(QTextFormat::FullWidthSelection, true);
         line.cursor = QTextCursor(marked);
+        // Where lines wrap, selected through, so that every row it takes is
+        // marked; a cursor alone marks the row it is on.
+        QTextBlock last = view->document()->findBlockByNumber(markedFirst + markedCount - 1);
+        if (!last.isValid())
+            last = view->document()->lastBlock();
+        const int end = last.position() + last.length() - 1;
+        if (view->lineWrapMode() != QPlainTextEdit::NoWrap && end > marked.position())
+            line.cursor.setPosition(end, QTextCursor::KeepAnchor);
         selections.append(line);
     }
     // The palette's highlight, light enough for the text to stay readable.

@@ -21,10 +21,10 @@ class MatchMarker : public QObject
 public:
     explicit MatchMarker(QPlainTextEdit* view);
 
-    // Starts over: marks line `line` (from 1; 0 for none) and the matches of
-    // `expression` (none when it is empty) as lines come into view.
-    void mark(const QRegExp& expression, int line);
-    int getMarkedLine() const;
+    // Starts over: marks the `count` blocks from block `first` (from 0; a
+    // line shown in several) and the matches of `expression` (none when it
+    // is empty) as lines come into view.
+    void mark(const QRegExp& expression, int first, int count = 1);
 
     // Lines up to this length are matched whole; of longer ones, this many
     // characters around the part in view.
@@ -53,7 +53,8 @@ private:
     QPlainTextEdit* view;
     QObject* viewport;
     QRegExp rx;
-    int markedLine = 0;
+    int markedFirst = -1;
+    int markedCount = 0;
     QHash<int, Line> found;  // by block number, of the lines in view only
     QList<int> waiting;
     QTimer timer;

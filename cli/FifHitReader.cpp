@@ -103,9 +103,11 @@ void FifHitReader::takeHit(const FifHit& hit)
 {
     if (!active || !wanted || hit.file != path)
         return;
-    // A line with bytes that are not UTF-8 is written as the file holds it.
+    // A line with bytes that are not UTF-8 is written as the file holds it,
+    // and an over-long one whole, where the hit keeps only a part.
     const bool ascii = QtPrivate::isAscii(hit.text);
-    const bool readLines = settings.readLines || (!ascii && hit.text.contains(QChar::ReplacementCharacter));
+    const bool readLines = settings.readLines || hit.isCut()
+                           || (!ascii && hit.text.contains(QChar::ReplacementCharacter));
     if (readLines && !lines && !reopened) {
         reopened = true;
         const int fd = FifLineSource::openFile(path, true);

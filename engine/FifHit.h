@@ -30,8 +30,27 @@ public:
 
     // A line number of 0 or more, and the job that found it still exists.
     bool isValid() const { return line >= 0 && !job.isNull(); }
-    // The first match is known and lies within the line's text.
-    bool hasMatchRange() const { return column >= 0 && length > 0 && column + length <= text.size(); }
+    // The first match is known and lies within `text`.
+    bool hasMatchRange() const
+    {
+        return column >= textStart && length > 0 && column + length <= textStart + text.size();
+    }
+    // Whether `text` is a window of a longer line rather than the line.
+    bool isCut() const { return textStart > 0 || cutAtEnd; }
+
+    // Lines longer than this are kept as a window of this many characters
+    // around their first match, so that a hit's memory stays bounded.
+    static constexpr int maxTextLength = 64 * 1024;
+    // The part of `line` that a hit keeps, its first match starting at
+    // `column` (-1: not known) and spanning `length`: the line itself up to
+    // `size` characters, else a window of about `size` with the match in its
+    // middle, its first character replaced by a mark where the line goes on
+    // before it, and its last where the line goes on after it. `start`
+    // receives where the window starts in the line.
+    static QString windowOf(const QString& line, int column, int length, int size, int* start,
+                            bool* cutAtEnd = nullptr);
+    // Sets the first match and keeps only its window of an over-long `text`.
+    void setFirstMatch(int matchColumn, int matchLength);
     // "file (line): text" with native separators; empty for an invalid hit.
     QString toString() const;
     // The file's absolute canonical path, relative paths taken from the job's
@@ -44,9 +63,11 @@ public:
     int line;
     int offset;     // characters before the match, each line break counted as one
     int rawOffset;  // the same with line breaks counted as stored
-    QString text;   // the line without its terminator
-    int column;     // where the first match starts in `text`; -1 when not known
+    QString text;   // the line without its terminator, or its window (maxTextLength)
+    int column;     // where the first match starts in the line; -1 when not known
     int length;     // the characters the first match spans
+    int textStart;  // where `text` starts in the line: 0 unless it is a window
+    bool cutAtEnd;  // the line goes on after `text`
 };
 
 typedef QList<FifHit> FifHitList;

@@ -197,8 +197,7 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
     const bool hasHit = scanner.scan(
         [&](const FifLineScanner::Match& match) {
             FifHit hit(path, match.line, match.text, match.offset, match.rawOffset, job);
-            hit.column = match.column;
-            hit.length = match.length;
+            hit.setFirstMatch(match.column, match.length);
             hitFound(file, hit);
         },
         poll);

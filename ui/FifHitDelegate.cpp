@@ -4,9 +4,12 @@
 #include "FifInput.h"
 #include "FifJob.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,6 +21,19 @@ namespace {
 constexpr int tabWidth = 8;
 // Lines up to this length are measured whole to see whether they fit.
 constexpr int measuredLength = 2000;
+
+// The style lays out the whole text it is given to measure or place a row's
+// text, however little of it a row shows: it gets at most `length` of it.
+// Placing the text within a row needs only a line of it.
+constexpr int placedLength = 200;
+void cutForStyle(QString* text, int length)
+{
+    if (text->size() > length) {
+        text->truncate(length);
+        if (text->back().isHighSurrogate())
+            text->chop(1);
+    }
+}
 
 // A line with its tabs expanded to spaces and where each of its characters
 // went: `at[i]` is the place of character i, `at[size]` the end.
@@ -121,12 +137,13 @@ QVector<FifHitDelegate::Range> FifHitDelegate::matchRanges(const QRegExp& rx, co
     QVector<Range> ranges;
     if (!hit.hasMatchRange())
         return ranges;
-    ranges.append(Range{hit.column, hit.length});
+    const int column = hit.column - hit.textStart;
+    ranges.append(Range{column, hit.length});
     // On from the first match as QRegExp walks a text's matches, in the
     // part that is shown only: painting never searches a whole long line.
     const QString text = until < hit.text.size() ? hit.text.left(until) : hit.text;
     QRegExp walker = rx;
-    for (int from = hit.column + hit.length; from <= text.size();) {
+    for (int from = column + hit.length; from <= text.size();) {
         const int at = walker.indexIn(text, from, QRegExp::CaretAtZero);
         if (at < 0 || at >= until)
             break;
@@ -154,9 +171,34 @@ QColor FifHitDelegate::matchColor(const QPalette& palette, QPalette::ColorGroup 
                   mix(base.blue(), highlight.blue()));
 }
 
-FifHitDelegate::Shown FifHitDelegate::shownText(const QString& prefix, const FifHit& hit,
+FifHit FifHitDelegate::partAround(const FifHit& hit, int chars)
+{
+    if (hit.text.size() <= chars)
+        return hit;
+    const bool known = hit.hasMatchRange();
+    const int length = known ? qMin(hit.length, chars) : 0;
+    FifHit part = hit;
+    int start = 0;
+    bool cut = false;
+    part.text = FifHit::windowOf(hit.text, known ? hit.column - hit.textStart : -1, length,
+                                 2 * chars + length, &start, &cut);
+    part.textStart = hit.textStart + start;
+    part.cutAtEnd = hit.cutAtEnd || cut;
+    // A match longer than the part ends before the mark.
+    if (known)
+        part.length = qMin(hit.length, int(part.text.size()) - (cut ? 1 : 0)
+                                           - (hit.column - part.textStart));
+    return part;
+}
+
+FifHitDelegate::Shown FifHitDelegate::shownText(const QString& prefix, const FifHit& wholeHit,
                                                 const QFontMetrics& metrics, int width) const
 {
+    // Only what a row can show is laid out, however long the line.
+    const FifHit hit = partAround(wholeHit, qMax(measuredLength, width));
+    const bool known = hit.hasMatchRange();
+    const int column = known ? hit.column - hit.textStart : 0;
+    const int length = known ? hit.length : 0;
     const Expanded expanded(hit.text);
     int lead = 0;
     while (lead < hit.text.size() && hit.text.at(lead).isSpace())
@@ -176,8 +218,7 @@ FifHitDelegate::Shown FifHitDelegate::shownText(const QString& prefix, const Fif
     int end = int(body.size());
     int bodyAt = int(shown.text.size());
     if (body.size() > measuredLength || metrics.horizontalAdvance(body) > room) {
-        const Window window = windowOf(body, place(hit.column), place(hit.column + hit.length),
-                                       metrics, room);
+        const Window window = windowOf(body, place(column), place(column + length), metrics, room);
         from = window.from;
         end = window.end;
         if (from > 0) {
@@ -210,14 +251,17 @@ void FifHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     const FifHit hit = index.data(Qt::UserRole).value<FifHit>();
-    // Rows without a match to show (file rows among them) are the style's.
-    if (!hit.hasMatchRange() || !opt.text.endsWith(hit.text)) {
+    // File rows are the style's; hit rows are drawn here, with or without a
+    // match, so that a long line is never laid out whole.
+    if (hit.line < 0 || !opt.text.endsWith(hit.text)) {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         return;
     }
     // Within the space the style gives the text, as it lays text out.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
+    QStyleOptionViewItem placed = opt;
+    cutForStyle(&placed.text, placedLength);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &placed, widget)
                                .adjusted(margin, 0, -margin, 0);
     const Shown shown = shownText(opt.text.left(opt.text.size() - hit.text.size()), hit,
                                   opt.fontMetrics, textRect.width());
@@ -258,6 +302,28 @@ void FifHitDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     layout.draw(painter,
                 QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect).topLeft());
     painter->restore();
+}
+
+QSize FifHitDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    // A row is as high as any; its width is measured on what a row can show.
+    cutForStyle(&opt.text, measuredLength);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+}
+
+bool FifHitDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                               const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const FifHit hit = index.data(Qt::UserRole).value<FifHit>();
+    if (event->type() != QEvent::ToolTip || hit.line < 0 || hit.text.size() <= measuredLength)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // A long line's tip is the part around its match, not the whole line.
+    QToolTip::showText(event->globalPos(), partAround(hit, measuredLength / 2).text, view);
+    return true;
 }
 
 QRegExp FifHitDelegate::regExpOf(const FifHit& hit) const

@@ -2,6 +2,8 @@
 
 #include "fif_export.h"
 
+#include "FifHit.h"
+
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <QVector>
@@ -12,14 +14,14 @@
 namespace Gui {
 namespace Orba {
 
-class FifHit;
-
 // Paints a result row as the style would, with every match of the search
 // on its line marked. Only the rows shown are painted, and only then are
 // the matches after the hit's first one looked for, so a hit does not grow.
 // The line is shown as a code editor shows it: tabs expanded, leading white
 // space dropped, and, when it is wider than the row, a window of it around
 // its first match, elided at either end. The model's text stays as it is.
+// However long the line, only the part a row can show is laid out, measured
+// or searched.
 class FIF_EXPORT FifHitDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -50,9 +52,16 @@ public:
     };
     Shown shownText(const QString& prefix, const FifHit& hit, const QFontMetrics& metrics,
                     int width) const;
+    // The hit with its text cut to at most about `chars` characters either
+    // side of its first match (of its start when it tells none), marked at a
+    // cut as a hit's window is: what painting and tips work on.
+    static FifHit partAround(const FifHit& hit, int chars);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     QRegExp regExpOf(const FifHit& hit) const;

@@ -7,6 +7,7 @@
 #include "FifTest.h"
 #include "FileViewer.h"
 #include "FindInFilesWindow.h"
+#include "LineRows.h"
 #include "MatchMarker.h"
 #include <QtTest>
 #include <QtWidgets>
@@ -21,14 +22,16 @@ static QString onScreen(const FileViewer* viewer)
         .arg(cursor.selectionStart() - cursor.block().position()).arg(cursor.selectedText());
 }
 
-// The viewer's marks in order, as "line:column:text", a marked line as "line:line".
+// The viewer's marks in order, as "row:column:text", a marked line as "row:line" (its first row).
 static QStringList marks(const FileViewer* viewer)
 {
     QStringList list;
-    for (const QTextEdit::ExtraSelection& mark : viewer->extraSelections())
-        list << QString("%1:%2").arg(mark.cursor.blockNumber() + 1).arg(mark.cursor.hasSelection()
-            ? QString("%1:%2").arg(mark.cursor.selectionStart() - mark.cursor.block().position())
+    for (const QTextEdit::ExtraSelection& mark : viewer->extraSelections()) {
+        const QTextBlock block = viewer->document()->findBlock(mark.cursor.selectionStart());
+        list << QString("%1:%2").arg(block.blockNumber() + 1).arg(!mark.format.hasProperty(QTextFormat::FullWidthSelection)
+            ? QString("%1:%2").arg(mark.cursor.selectionStart() - block.position())
                   .arg(mark.cursor.selectedText()) : "line");
+    }
     list.sort();
     return list;
 }
@@ -88,7 +91,7 @@ private slots:
         QCOMPARE(onScreen(viewer) + viewer->toPlainText(), before);
     }
     // The viewer numbers the lines and marks every match on the lines in view, as they come into
-    // view, of a long line those around the part in view; the hit's line stays marked. It opens
+    // view; a long line takes rows of its own, wrapped; the hit's line stays marked. It opens
     // its file in the desktop's editor (Ctrl+E, menus), copies its path, reloads a changed file.
     void viewerWorthKeepingOpen() {
         QTemporaryDir dir;
@@ -112,9 +115,9 @@ private slots:
         const auto inView = [viewer](bool first) {
             return viewer->cursorForPosition(QPoint(0, first ? 0 : viewer->viewport()->height())).blockNumber() + 1;
         };
-        const auto expected = [&] { // plain matching of the lines in view
-            QStringList list{"751:line"};
-            for (int line = inView(true); line <= inView(false) && line <= 1500; ++line) {
+        const auto expected = [&](const QString& marked) { // plain matching of the rows in view
+            QStringList list{marked};
+            for (int line = inView(true); line <= inView(false); ++line) {
                 const QString text = viewer->document()->findBlockByNumber(line - 1).text();
                 for (int at = 0; (at = text.indexOf("needle", at, Qt::CaseInsensitive)) >= 0; at += 6)
                     list << QString("%1:%2:%3").arg(line).arg(at).arg(text.mid(at, 6));
@@ -123,17 +126,16 @@ private slots:
             return list;
         };
         QVERIFY(inView(true) > 700 && inView(false) < 800 && viewer->getMarkedLine() == 751);
-        QTRY_COMPARE(marks(viewer), expected());
+        QTRY_COMPARE(marks(viewer), expected("751:line"));
         const QImage numbers = gutter->grab().toImage();
         viewer->verticalScrollBar()->setValue(viewer->verticalScrollBar()->value() + 40);
-        QTRY_COMPARE(marks(viewer), expected());
+        QTRY_COMPARE(marks(viewer), expected("751:line"));
         QVERIFY(gutter->grab().toImage() != numbers && gutter->width() > gutter->fontMetrics().horizontalAdvance("1501"));
         QCOMPARE(viewer->viewport()->x(), gutter->geometry().right() + 1); // beside the text
-        window.showHit(hits.constLast()); // the wide line: the matches around the part in view
-        QTRY_VERIFY(marks(viewer).contains("1501:0:needle") && !marks(viewer).contains("1501:3180:needle"));
-        viewer->horizontalScrollBar()->setValue(viewer->horizontalScrollBar()->maximum());
-        QTRY_VERIFY(!marks(viewer).contains("1501:0:needle") && marks(viewer).contains("1501:4134:needle"));
-        QVERIFY(marks(viewer).filter(QRegularExpression("^1501:")).size() <= MatchMarker::lineWindow / 106 + 2);
+        window.showHit(hits.constLast()); // the wide line, in 5 rows
+        QVERIFY(viewer->lineWrapMode() == QPlainTextEdit::WidgetWidth && viewer->getCurrentLine() == 1501);
+        QTRY_COMPARE(marks(viewer), expected("1501:line"));
+        QVERIFY(viewer->document()->blockCount() == 1506 && viewer->lineText(1501) == wide);
         // Open in Editor through its shortcut, the menu and the viewer's context menu; Copy Path.
         QDesktopServices::setUrlHandler("file", this, "open");
         QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
@@ -200,6 +202,63 @@ private slots:
         QVERIFY(viewer.showHit(FifTest::hits(manager.getJob(0)->getHitsModel()).value(0), nullptr));
         QCOMPARE(viewer.getFilePath(), QFileInfo(dir.filePath("f.txt")).canonicalFilePath());
         QCOMPARE(onScreen(&viewer), shown);
+    }
+    // A line far longer than a hit keeps: the viewer reads it whole from the file and shows
+    // the hit's match selected and in view, far into the line or near its end.
+    void viewerShowsLongLine_data() {
+        QTest::addColumn<int>("at");
+        QTest::newRow("far in") << 200003;
+        QTest::newRow("near the end") << 299990;
+    }
+    void viewerShowsLongLine() {
+        QFETCH(int, at);
+        QTemporaryDir dir;
+        QByteArray line;
+        for (int i = 0; line.size() < 300000; ++i)
+            line += QByteArray::number(i * 7919 % 1000) + (i % 5 ? " " : "\t");
+        line.replace(at, 6, "needle");
+        QVERIFY(FifTest::write(dir.path(), "f.txt", "a\n" + line + "\nb\n"));
+        FifManager manager;
+        QVERIFY(FifTest::run(manager.getJob(0), FifTest::request("needle", dir.path())));
+        const FifHit hit = FifTest::hits(manager.getJob(0)->getHitsModel()).value(0);
+        QVERIFY(hit.isCut() && hit.text.size() <= FifHit::maxTextLength && hit.column == at);
+        FileViewer viewer;
+        viewer.resize(500, 300);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer) && viewer.showHit(hit, nullptr));
+        QVERIFY(viewer.lineText(2) == line && viewer.textCursor().selectedText() == "needle");
+        QVERIFY(viewer.getCurrentLine() == 2 && viewer.getMarkedLine() == 2);
+        QVERIFY(viewer.viewport()->rect().contains(viewer.cursorRect()));
+    }
+    // The viewer's rows of a file's lines against a plain enumeration: a line in rows of
+    // rowLength characters, the last one shorter; every column in the row that holds it.
+    void rowsOfLines() {
+        const int size = LineRows::rowLength;
+        QString text;
+        QList<int> lengths;
+        quint32 seed = 3;
+        for (int i = 0; i < 300; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const int special[] = {size - 1, size, size + 1, 2 * size, 3 * size + 7};
+            lengths << (i % 7 == 3 ? special[i % 5] : int(seed >> 16) % (i % 3 ? 80 : 4 * size));
+            text += QString(lengths.last(), QChar('a' + i % 26)) + (i < 299 ? "\n" : "");
+        }
+        QList<QPair<int, int>> plain;  // per row, its line and its first column
+        for (int line = 1; line <= lengths.size(); ++line)
+            for (int from = 0; from == 0 || from < lengths.at(line - 1); from += size)
+                plain << qMakePair(line, from);
+        LineRows rows;
+        QVERIFY(rows.split(&text) && rows.lineCount() == 300);
+        const QStringList pieces = text.split('\n');
+        QCOMPARE(pieces.size(), plain.size());
+        for (int row = 0; row < plain.size(); ++row) {
+            const auto [line, from] = plain.at(row);
+            QVERIFY(rows.lineOf(row) == line && rows.startsLine(row) == (from == 0));
+            QVERIFY(pieces.at(row) == QString(qMin(size, lengths.at(line - 1) - from), QChar('a' + (line - 1) % 26)));
+            for (int column = from; column < from + pieces.at(row).size(); column += 97)
+                QVERIFY(rows.rowOf(line, column) == row && rows.columnInRow(line, column) == column - from);
+            QVERIFY(rows.rowOf(line, from + int(pieces.at(row).size()), true) == row);
+        }
     }
 };
 

@@ -366,6 +366,60 @@ private slots:
             QVERIFY2(qAbs(last - first + 1 - f.tree()->fontMetrics().horizontalAdvance("Copenhagen")) <= 2, qPrintable(QString("%1..%2 %3").arg(first).arg(last).arg(int(command))));
         }
     }
+
+    // Long lines. A hit of a line longer than it keeps holds a window around its first match,
+    // marked where cut, with its line, offsets and column true: against a plain reading of
+    // the file, for lines about the limit's length and longer, the match anywhere, among emoji.
+    void longLineWindow()
+    {
+        const int limit = FifHit::maxTextLength;
+        quint32 seed = 7;
+        const auto filler = [&](int units) { // random text of `units` UTF-16 units
+            QString text;
+            while (text.size() < units) {
+                seed = seed * 1103515245u + 12345u;
+                const QString pieces[] = {"a", "b ", "\t", "\u00e9", "\U0001F600"};
+                const QString& piece = pieces[(seed >> 16) % 5];
+                text += text.size() + piece.size() <= units ? piece : QString("c");
+            }
+            return text;
+        };
+        QByteArray bytes = "x\r\n";
+        for (int size : {limit - 1, limit, limit + 1, limit + 9, 200000})
+            for (int at : {0, 1, size / 2, size - 7})
+                bytes += (filler(at) + "needle" + filler(size - at - 6)).toUtf8() + (at % 2 ? "\r\n" : "\n");
+        QTemporaryDir dir;
+        FifManager manager;
+        QVERIFY(FifTest::write(dir.path(), "a.txt", bytes));
+        QVERIFY(FifTest::run(manager.getJob(0), FifTest::request("needle", dir.path(), QRegExp::FixedString, true)));
+        const QList<FifHit> hits = FifTest::hits(manager.getJob(0)->getHitsModel());
+        const QList<FifReference::Match> expected = FifReference::matches(bytes, QRegExp("needle"));
+        QCOMPARE(hits.size(), expected.size());
+        for (int i = 0; i < hits.size(); ++i) {
+            const FifHit& hit = hits.at(i);
+            const QString& line = expected.at(i).text;
+            QString window = line.mid(hit.textStart, hit.text.size());
+            if (hit.textStart > 0)
+                window[0] = QChar(0x2026);
+            if (hit.cutAtEnd)
+                window[window.size() - 1] = QChar(0x2026);
+            QVERIFY(hit.line == expected.at(i).line && hit.offset == expected.at(i).offset && hit.rawOffset == expected.at(i).rawOffset);
+            QVERIFY(hit.column == line.indexOf("needle") && hit.length == 6 && hit.hasMatchRange());
+            QVERIFY(hit.text == window && hit.text.isValidUtf16() && hit.isCut() == (line.size() > limit));
+            QVERIFY(hit.text.mid(hit.column - hit.textStart, 6) == "needle" && hit.textStart + hit.text.size() <= line.size());
+            QVERIFY(hit.text.size() <= limit && (!hit.isCut() || hit.text.size() >= limit - 2));
+        }
+    }
+    // A long row paints its match as a short one does, the hit a window of its line or not.
+    void longRowPaintsMatch_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QByteArray line = QByteArray(300000, 'x');
+        QTest::newRow("300,000 characters, far in") << line.replace(200000, 10, "Copenhagen");
+        QTest::newRow("near the end") << QByteArray(100000, 'x').repeated(3) + "\xF0\x9F\x98\x80 Copenhagen.";
+        QTest::newRow("near the start") << "\t " + QByteArray(30, 'x') + "Copenhagen" + QByteArray(100000, 'y');
+    }
+    void longRowPaintsMatch() { matchInView(); }
 };
 
 FIF_HOST_TEST_MAIN(tst_FifHitsView)
