@@ -3,6 +3,10 @@
 #include "FifJob.h"
 #include "FifLocker.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Gui {
 namespace Orba {
 
@@ -132,11 +136,26 @@ bool FifHitsModel::removeRows(int row, int count, const QModelIndex& /*parent*/)
     beginRemoveRows(QModelIndex(), row, last);
     {
         FifLocker locker(&lock, FifLocker::Write);
-        hits.remove(row, last - row + 1);
+        if (row == 0 && last == size - 1)
+            QList<FifHit>().swap(hits); // its capacity too
+        else
+            hits.remove(row, last - row + 1);
         rowsKept.storeRelease(int(hits.size()));
     }
     endRemoveRows();
+    if (last - row + 1 >= giveBackRows)
+        giveBackMemory();
     return true;
+}
+
+void FifHitsModel::giveBackMemory()
+{
+    // The hits' texts are many small blocks, which the C library keeps for
+    // later use; after a large removal its free pages are handed back to the
+    // system, in every arena (the hits were made on the search's threads).
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace Orba

@@ -48,6 +48,10 @@ private:
     // one insertion of rows that already hold their hits, then a
     // dataChanged for each row.
     void appendValidHits(const FifHitList& batch, int validCount);
+    // Hands the memory freed by a removal of at least giveBackRows rows
+    // back to the system where the C library allows it.
+    static void giveBackMemory();
+    static constexpr int giveBackRows = 4096;
 
     QList<FifHit> hits;
     mutable QReadWriteLock lock;
