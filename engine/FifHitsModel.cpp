@@ -3,8 +3,13 @@
 #include "FifJob.h"
 #include "FifLocker.h"
 
+#include <QTimer>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+#include <atomic>
+#include <thread>
 #endif
 
 namespace Gui {
@@ -136,16 +141,38 @@ bool FifHitsModel::removeRows(int row, int count, const QModelIndex& /*parent*/)
     beginRemoveRows(QModelIndex(), row, last);
     {
         FifLocker locker(&lock, FifLocker::Write);
-        if (row == 0 && last == size - 1)
+        if (row == 0 && last == size - 1 && size >= giveBackRows) {
+            releasing.emplace_back();
+            releasing.back().swap(hits);
+        } else if (row == 0 && last == size - 1) {
             QList<FifHit>().swap(hits); // its capacity too
-        else
+        } else {
             hits.remove(row, last - row + 1);
+        }
         rowsKept.storeRelease(int(hits.size()));
     }
     endRemoveRows();
-    if (last - row + 1 >= giveBackRows)
+    if (releasing.size() == 1 && releasing.front().size() == size)
+        QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
+    else if (last - row + 1 >= giveBackRows && releasing.empty())
         giveBackMemory();
     return true;
+}
+
+void FifHitsModel::releaseSlice()
+{
+    // Millions of hits take a good part of a second to destroy: a slice at a
+    // time, the event loop running between slices.
+    if (releasing.empty())
+        return;
+    QList<FifHit>& list = releasing.back();
+    list.resize(qMax(qsizetype(0), list.size() - releaseSliceRows));
+    if (list.isEmpty())
+        releasing.pop_back();
+    if (releasing.empty())
+        giveBackMemory();
+    else
+        QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
 }
 
 void FifHitsModel::giveBackMemory()
@@ -153,8 +180,16 @@ void FifHitsModel::giveBackMemory()
     // The hits' texts are many small blocks, which the C library keeps for
     // later use; after a large removal its free pages are handed back to the
     // system, in every arena (the hits were made on the search's threads).
+    // That takes a fifth of a second for a million hits: on a thread of its
+    // own, which takes each arena's lock in turn, like any allocation.
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    static std::atomic<bool> trimming{false};
+    if (trimming.exchange(true))
+        return;
+    std::thread([] {
+        malloc_trim(0);
+        trimming = false;
+    }).detach();
 #endif
 }
 

@@ -7,6 +7,8 @@
 #include <QAtomicInt>
 #include <QReadWriteLock>
 
+#include <vector>
+
 namespace Gui {
 namespace Orba {
 
@@ -48,12 +50,17 @@ private:
     // one insertion of rows that already hold their hits, then a
     // dataChanged for each row.
     void appendValidHits(const FifHitList& batch, int validCount);
-    // Hands the memory freed by a removal of at least giveBackRows rows
-    // back to the system where the C library allows it.
+    // The memory of a removal of at least giveBackRows rows is handed back
+    // to the system where the C library allows it; when all rows go, after
+    // their hits were destroyed a slice at a time, between event-loop turns.
     static void giveBackMemory();
+    void releaseSlice();
     static constexpr int giveBackRows = 4096;
+    static constexpr int releaseSliceRows = 65536;
 
     QList<FifHit> hits;
+    // Removed hits waiting to be destroyed, GUI thread only.
+    std::vector<QList<FifHit>> releasing;
     mutable QReadWriteLock lock;
     // The size of `hits`, written under the write lock. A view laying out a
     // million rows asks for each row's index; reading this instead of taking
