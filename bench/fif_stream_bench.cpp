@@ -197,12 +197,15 @@ int main(int argc, char** argv)
     // and noting when the resident memory last fell.
     long clearedRss = currentRssKiB();
     qint64 longestTurn = 0;
+    qint64 longestTurnCpu = 0;
     qint64 lastFall = clearNs;
     while (clearClock.elapsed() < 5000) {
         QElapsedTimer turn;
         turn.start();
+        const qint64 turnCpu = threadCpuNs();
         app.processEvents();
         longestTurn = qMax(longestTurn, turn.nsecsElapsed());
+        longestTurnCpu = qMax(longestTurnCpu, threadCpuNs() - turnCpu);
         QThread::msleep(1);
         const long now = currentRssKiB();
         if (now < clearedRss)
@@ -222,8 +225,9 @@ int main(int argc, char** argv)
     std::printf("peak rss: %ld KiB, before search %ld KiB\n", peak, baseRss);
     std::printf("bytes per hit: %.0f, beyond the line text (UTF-16): %.0f\n", perHit,
                 perHitBeyondText);
-    std::printf("clear: %.1f ms, then the memory given back within %.0f ms (longest event-loop turn %.1f ms)\n",
-                clearNs / 1e6, releaseNs / 1e6, longestTurn / 1e6);
+    std::printf("clear: %.1f ms, then the memory given back within %.0f ms (longest event-loop turn "
+                "%.1f ms wall, %.1f ms GUI-thread CPU)\n",
+                clearNs / 1e6, releaseNs / 1e6, longestTurn / 1e6, longestTurnCpu / 1e6);
     std::printf("rss at the end %ld KiB, after clear %ld KiB = %.2f x before the search\n", endRss,
                 clearedRss, baseRss ? double(clearedRss) / baseRss : 0.0);
     delete view;

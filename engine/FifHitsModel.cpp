@@ -5,11 +5,11 @@
 
 #include <QTimer>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-
 #include <atomic>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace Gui {
@@ -155,7 +155,7 @@ bool FifHitsModel::removeRows(int row, int count, const QModelIndex& /*parent*/)
     if (releasing.size() == 1 && releasing.front().size() == size)
         QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
     else if (last - row + 1 >= giveBackRows && releasing.empty())
-        giveBackMemory();
+        giveBackMemory(QList<FifHit>());
     return true;
 }
 
@@ -167,15 +167,20 @@ void FifHitsModel::releaseSlice()
         return;
     QList<FifHit>& list = releasing.back();
     list.resize(qMax(qsizetype(0), list.size() - releaseSliceRows));
-    if (list.isEmpty())
-        releasing.pop_back();
-    if (releasing.empty())
-        giveBackMemory();
-    else
+    if (!list.isEmpty()) {
+        QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
+        return;
+    }
+    // Unmapping the emptied list's pages is work in proportion to them too.
+    QList<FifHit> emptied;
+    emptied.swap(list);
+    releasing.pop_back();
+    giveBackMemory(std::move(emptied));
+    if (!releasing.empty())
         QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
 }
 
-void FifHitsModel::giveBackMemory()
+void FifHitsModel::giveBackMemory(QList<FifHit>&& emptied)
 {
     // The hits' texts are many small blocks, which the C library keeps for
     // later use; after a large removal its free pages are handed back to the
@@ -184,13 +189,21 @@ void FifHitsModel::giveBackMemory()
     // own, which takes each arena's lock in turn, like any allocation.
 #if defined(__GLIBC__)
     static std::atomic<bool> trimming{false};
-    if (trimming.exchange(true))
-        return;
-    std::thread([] {
-        malloc_trim(0);
-        trimming = false;
-    }).detach();
+    const bool trim = !trimming.exchange(true);
+#else
+    const bool trim = false;
 #endif
+    if (!trim && emptied.capacity() == 0)
+        return;
+    std::thread([emptied = std::move(emptied), trim]() mutable {
+        emptied = QList<FifHit>();
+#if defined(__GLIBC__)
+        if (trim) {
+            malloc_trim(0);
+            trimming = false;
+        }
+#endif
+    }).detach();
 }
 
 } // namespace Orba

@@ -53,7 +53,8 @@ private:
     // The memory of a removal of at least giveBackRows rows is handed back
     // to the system where the C library allows it; when all rows go, after
     // their hits were destroyed a slice at a time, between event-loop turns.
-    static void giveBackMemory();
+    // `emptied`, a list of no hits, is freed with it.
+    static void giveBackMemory(QList<FifHit>&& emptied);
     void releaseSlice();
     static constexpr int giveBackRows = 4096;
     static constexpr int releaseSliceRows = 65536;
