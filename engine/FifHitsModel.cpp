@@ -3,8 +3,6 @@
 #include "FifJob.h"
 #include "FifLocker.h"
 
-#include <QTimer>
-
 #include <atomic>
 #include <thread>
 
@@ -138,70 +136,50 @@ bool FifHitsModel::removeRows(int row, int count, const QModelIndex& /*parent*/)
         return false;
     // Views are told only of rows that exist.
     const int last = qMin(row + count, size) - 1;
+    QList<FifHit> removed;
     beginRemoveRows(QModelIndex(), row, last);
     {
         FifLocker locker(&lock, FifLocker::Write);
-        if (row == 0 && last == size - 1 && size >= giveBackRows) {
-            releasing.emplace_back();
-            releasing.back().swap(hits);
-        } else if (row == 0 && last == size - 1) {
-            QList<FifHit>().swap(hits); // its capacity too
-        } else {
+        if (row == 0 && last == size - 1)
+            removed.swap(hits); // its capacity too
+        else
             hits.remove(row, last - row + 1);
-        }
         rowsKept.storeRelease(int(hits.size()));
     }
     endRemoveRows();
-    if (releasing.size() == 1 && releasing.front().size() == size)
-        QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
-    else if (last - row + 1 >= giveBackRows && releasing.empty())
-        giveBackMemory(QList<FifHit>());
+    if (last - row + 1 >= giveBackRows)
+        giveBackMemory(std::move(removed));
     return true;
 }
 
-void FifHitsModel::releaseSlice()
+void FifHitsModel::giveBackMemory(QList<FifHit>&& removed)
 {
-    // Millions of hits take a good part of a second to destroy: a slice at a
-    // time, the event loop running between slices.
-    if (releasing.empty())
-        return;
-    QList<FifHit>& list = releasing.back();
-    list.resize(qMax(qsizetype(0), list.size() - releaseSliceRows));
-    if (!list.isEmpty()) {
-        QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
-        return;
-    }
-    // Unmapping the emptied list's pages is work in proportion to them too.
-    QList<FifHit> emptied;
-    emptied.swap(list);
-    releasing.pop_back();
-    giveBackMemory(std::move(emptied));
-    if (!releasing.empty())
-        QTimer::singleShot(0, this, &FifHitsModel::releaseSlice);
-}
-
-void FifHitsModel::giveBackMemory(QList<FifHit>&& emptied)
-{
-    // The hits' texts are many small blocks, which the C library keeps for
-    // later use; after a large removal its free pages are handed back to the
-    // system, in every arena (the hits were made on the search's threads).
-    // That takes a fifth of a second for a million hits: on a thread of its
-    // own, which takes each arena's lock in turn, like any allocation.
+    // Destroying millions of hits, and unmapping the pages of their list,
+    // takes a good part of a second: on a thread of its own. The hits share
+    // nothing with what stays but their implicitly shared, atomically
+    // counted strings and the job's guard.
+    //
+    // Their texts are many small blocks, which the C library keeps for later
+    // use; its free pages are then handed back to the system, in every
+    // arena (the hits were made on the search's threads), each arena's lock
+    // taken in turn like any allocation.
 #if defined(__GLIBC__)
     static std::atomic<bool> trimming{false};
     const bool trim = !trimming.exchange(true);
 #else
     const bool trim = false;
 #endif
-    if (!trim && emptied.capacity() == 0)
+    if (!trim && removed.capacity() == 0)
         return;
-    std::thread([emptied = std::move(emptied), trim]() mutable {
-        emptied = QList<FifHit>();
+    std::thread([removed = std::move(removed), trim]() mutable {
+        removed = QList<FifHit>();
 #if defined(__GLIBC__)
         if (trim) {
             malloc_trim(0);
             trimming = false;
         }
+#else
+        Q_UNUSED(trim);
 #endif
     }).detach();
 }

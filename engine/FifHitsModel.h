@@ -7,8 +7,6 @@
 #include <QAtomicInt>
 #include <QReadWriteLock>
 
-#include <vector>
-
 namespace Gui {
 namespace Orba {
 
@@ -51,17 +49,12 @@ private:
     // dataChanged for each row.
     void appendValidHits(const FifHitList& batch, int validCount);
     // The memory of a removal of at least giveBackRows rows is handed back
-    // to the system where the C library allows it; when all rows go, after
-    // their hits were destroyed a slice at a time, between event-loop turns.
-    // `emptied`, a list of no hits, is freed with it.
-    static void giveBackMemory(QList<FifHit>&& emptied);
-    void releaseSlice();
+    // to the system where the C library allows it, and `removed`, all rows
+    // when all went, destroyed, off the GUI thread.
+    static void giveBackMemory(QList<FifHit>&& removed);
     static constexpr int giveBackRows = 4096;
-    static constexpr int releaseSliceRows = 65536;
 
     QList<FifHit> hits;
-    // Removed hits waiting to be destroyed, GUI thread only.
-    std::vector<QList<FifHit>> releasing;
     mutable QReadWriteLock lock;
     // The size of `hits`, written under the write lock. A view laying out a
     // million rows asks for each row's index; reading this instead of taking

@@ -424,6 +424,8 @@ private slots:
         }
         QVERIFY(end.wait() && !bar->isVisible() && f.job->wasStopped() != goOn);
         QVERIFY(goOn ? f.job->getLineHitCount() == 30000 : f.job->getLineHitCount() < 30000);
+        f.action("clear-fifresults")->trigger(); // its rows are destroyed on a thread of their own
+        QCOMPARE(f.tree()->model()->rowCount(), 0);
         ApplicationBase::getInstance()->getSettings()->setValue(FifSettings().getResultLimitKeyPath(), QVariant());
     }
 };
