@@ -3,6 +3,13 @@
 #include "FifJob.h"
 #include "FifLocker.h"
 
+#include <atomic>
+#include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace Gui {
 namespace Orba {
 
@@ -129,14 +136,52 @@ bool FifHitsModel::removeRows(int row, int count, const QModelIndex& /*parent*/)
         return false;
     // Views are told only of rows that exist.
     const int last = qMin(row + count, size) - 1;
+    QList<FifHit> removed;
     beginRemoveRows(QModelIndex(), row, last);
     {
         FifLocker locker(&lock, FifLocker::Write);
-        hits.remove(row, last - row + 1);
+        if (row == 0 && last == size - 1)
+            removed.swap(hits); // its capacity too
+        else
+            hits.remove(row, last - row + 1);
         rowsKept.storeRelease(int(hits.size()));
     }
     endRemoveRows();
+    if (last - row + 1 >= giveBackRows)
+        giveBackMemory(std::move(removed));
     return true;
+}
+
+void FifHitsModel::giveBackMemory(QList<FifHit>&& removed)
+{
+    // Destroying millions of hits, and unmapping the pages of their list,
+    // takes a good part of a second: on a thread of its own. The hits share
+    // nothing with what stays but their implicitly shared, atomically
+    // counted strings and the job's guard.
+    //
+    // Their texts are many small blocks, which the C library keeps for later
+    // use; its free pages are then handed back to the system, in every
+    // arena (the hits were made on the search's threads), each arena's lock
+    // taken in turn like any allocation.
+#if defined(__GLIBC__)
+    static std::atomic<bool> trimming{false};
+    const bool trim = !trimming.exchange(true);
+#else
+    const bool trim = false;
+#endif
+    if (!trim && removed.capacity() == 0)
+        return;
+    std::thread([removed = std::move(removed), trim]() mutable {
+        removed = QList<FifHit>();
+#if defined(__GLIBC__)
+        if (trim) {
+            malloc_trim(0);
+            trimming = false;
+        }
+#else
+        Q_UNUSED(trim);
+#endif
+    }).detach();
 }
 
 } // namespace Orba

@@ -48,6 +48,11 @@ private:
     // one insertion of rows that already hold their hits, then a
     // dataChanged for each row.
     void appendValidHits(const FifHitList& batch, int validCount);
+    // The memory of a removal of at least giveBackRows rows is handed back
+    // to the system where the C library allows it, and `removed`, all rows
+    // when all went, destroyed, off the GUI thread.
+    static void giveBackMemory(QList<FifHit>&& removed);
+    static constexpr int giveBackRows = 4096;
 
     QList<FifHit> hits;
     mutable QReadWriteLock lock;

@@ -104,6 +104,21 @@ void FifJob::stop()
     setShouldStop(true);
 }
 
+void FifJob::pause()
+{
+    outbox->hold();
+}
+
+void FifJob::resume()
+{
+    outbox->release();
+}
+
+bool FifJob::isPaused() const
+{
+    return outbox->isHeld();
+}
+
 bool FifJob::wasStopped() const
 {
     return stopAsked;

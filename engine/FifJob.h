@@ -48,6 +48,7 @@ public:
     // partial. Unlike the stop flag, which the search clears as it ends, this
     // lasts until the next start.
     bool wasStopped() const;
+    bool isPaused() const;
 
     // The threads that scan files in the next search; 0 or less means one
     // per core. The getter gives the number that will be used, bounded by
@@ -101,6 +102,12 @@ public slots:
     void appendHits(const Gui::Orba::FifHitList& hits);
     // Asks the running search to end; does not wait.
     void stop();
+    // Holds the delivery of what the search finds: the rows stop growing,
+    // and the search threads wait at their next report until resume() (or
+    // a stop, which ends the search as promptly as ever). Its end lifts
+    // the hold and delivers what was found before it. For the GUI thread.
+    void pause();
+    void resume();
 
 protected:
     void run() override;

@@ -50,19 +50,46 @@ void FifOutbox::post(Event&& event)
         full = weight > capacity;
     }
     if (here) {
-        deliverAll();
+        if (!delivering)
+            deliver(-1);
         return;
     }
     if (wake)
         QMetaObject::invokeMethod(this, &FifOutbox::onWake, Qt::QueuedConnection);
-    if (!full)
-        return;
-    // Resumes at half the bound, so that a poster is not woken for every
-    // event the GUI thread takes.
+    // A full queue resumes at half the bound, so that a poster is not woken
+    // for every event the GUI thread takes.
+    const qsizetype room = full ? capacity / 2 : capacity;
     std::unique_lock<std::mutex> guard(lock);
+    if (!full && !held)
+        return;
     ++waiting;
-    roomMade.wait(guard, [this] { return weight <= capacity / 2 || interrupted; });
+    roomMade.wait(guard, [this, room] { return (weight <= room && !held) || interrupted; });
     --waiting;
+}
+
+void FifOutbox::hold()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    held = true;
+}
+
+void FifOutbox::release()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!held)
+            return;
+        held = false;
+        roomMade.notify_all();
+    }
+    // What waited is taken as a wake-up would take it.
+    timer.start(0);
+}
+
+bool FifOutbox::isHeld() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return held;
 }
 
 void FifOutbox::setInterrupted(bool value)
@@ -75,6 +102,12 @@ void FifOutbox::setInterrupted(bool value)
 
 void FifOutbox::deliverAll()
 {
+    {
+        // The search has ended: a hold has nothing more to hold back.
+        std::lock_guard<std::mutex> guard(lock);
+        held = false;
+        roomMade.notify_all();
+    }
     if (!delivering)
         deliver(-1);
 }
@@ -89,7 +122,8 @@ void FifOutbox::onWake()
     }
     QPointer<FifOutbox> alive(this);
     const Outcome outcome = deliver(qint64(sliceMs) * 1000000);
-    if (!alive || outcome == Idle)
+    // Held, release() starts the delivery again.
+    if (!alive || outcome == Idle || outcome == Held)
         return;
     // Cut short, the rest follows after the event loop had its turn;
     // emptied, events that come meanwhile are taken in a few milliseconds.
@@ -108,6 +142,10 @@ FifOutbox::Outcome FifOutbox::deliver(qint64 sliceNs)
         Event event;
         {
             std::lock_guard<std::mutex> guard(lock);
+            if (held && sliceNs >= 0) {
+                outcome = Held;
+                break;
+            }
             if (events.empty()) {
                 // Found idle by a wake-up: the next event posts a new one.
                 if (outcome == Idle && sliceNs >= 0)

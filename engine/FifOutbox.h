@@ -38,10 +38,17 @@ public:
     void postSearching(const QString& file);
     void postHits(const FifHitList& hits);
     void postUnreadable(const QString& path, const QString& reason);
-    // While set, posting does not wait for room.
+    // While set, posting does not wait for room, nor for a hold.
     void setInterrupted(bool interrupted);
+    // GUI thread. A hold stops delivery after the event being delivered,
+    // and search threads wait at their next post until it is lifted, so
+    // that the search rests and its memory stays as it is. deliverAll(),
+    // called once the search has ended, lifts it and delivers everything.
+    void hold();
+    void release();
+    bool isHeld() const;
 
-    // GUI thread: delivers every event waiting.
+    // GUI thread: delivers every event waiting, lifting a hold.
     void deliverAll();
 
     // The work the queue holds at most before posting waits: hits and files.
@@ -64,12 +71,12 @@ private:
         FifHitList hits;
         QString reason;
     };
-    enum Outcome { Idle, Emptied, Cut };
+    enum Outcome { Idle, Emptied, Cut, Held };
 
     void post(Event&& event);
     // Delivers in order for at most `sliceNs`, or until the queue is empty
-    // when it is negative: nothing was waiting, the queue was emptied, or
-    // the time was up first.
+    // when it is negative (regardless of a hold): nothing was waiting, the
+    // queue was emptied, the time was up first, or a hold stopped it.
     Outcome deliver(qint64 sliceNs);
     void onWake();
 
@@ -77,13 +84,14 @@ private:
     QTimer timer;
     bool delivering = false;  // GUI thread only
 
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable roomMade;
     std::deque<Event> events;
     qsizetype weight = 0;  // hits and files in `events`
     int waiting = 0;       // posters waiting for room
     bool wakePending = false;
     bool interrupted = false;
+    bool held = false;
 };
 
 } // namespace Orba

@@ -57,6 +57,7 @@ FifSettings::FifSettings()
     , threadCountKey(QStringLiteral("ThreadCount"))
     , skipIgnoredKey(QStringLiteral("SkipIgnored"))
     , groupByFileKey(QStringLiteral("GroupByFile"))
+    , resultLimitKey(QStringLiteral("ResultLimit"))
 {
 }
 
@@ -85,6 +86,11 @@ QString FifSettings::getSkipIgnoredKeyPath() const
 QString FifSettings::getGroupByFileKeyPath() const
 {
     return keyPath(findInFilesGroup, groupByFileKey);
+}
+
+QString FifSettings::getResultLimitKeyPath() const
+{
+    return keyPath(findInFilesGroup, resultLimitKey);
 }
 
 QString FifSettings::getWhatString(Settings* settings) const
@@ -129,6 +135,14 @@ bool FifSettings::getGroupByFile(Settings* settings, bool fallback) const
     if (settings)
         readBool(settings, getGroupByFileKeyPath(), &grouped);
     return grouped;
+}
+
+int FifSettings::getResultLimit(Settings* settings) const
+{
+    int limit = defaultResultLimit;
+    if (settings && readInt(settings, getResultLimitKeyPath(), &limit) && limit < 0)
+        limit = defaultResultLimit;
+    return limit;
 }
 
 void FifSettings::setGroupByFile(Settings* settings, bool grouped) const

@@ -28,6 +28,7 @@ public:
     QString getThreadCountKeyPath() const;
     QString getSkipIgnoredKeyPath() const;
     QString getGroupByFileKeyPath() const;
+    QString getResultLimitKeyPath() const;
 
     // The most recent entry of each history, or the stored filter; empty when
     // nothing usable is stored or there is no store.
@@ -45,6 +46,11 @@ public:
     // usable is stored or there is no store.
     bool getGroupByFile(Settings* settings, bool fallback) const;
     void setGroupByFile(Settings* settings, bool grouped) const;
+    // The hits the flat list takes before the search pauses to ask whether
+    // to go on; 0 means no limit. The default when nothing usable (a number
+    // not below 0) is stored, or there is no store.
+    int getResultLimit(Settings* settings) const;
+    static constexpr int defaultResultLimit = 200000;
 
     // The stored search over `input`: the most recent text and folders, the
     // filter and the options. A value counts only when it is stored and Qt
@@ -69,6 +75,7 @@ public:
     QString threadCountKey;
     QString skipIgnoredKey;
     QString groupByFileKey;
+    QString resultLimitKey;
 
 private:
     QString getFirstStringOfKey(Settings* settings, const QString& keyPath) const;

@@ -36,7 +36,8 @@ void FifGroupedHitsModel::setSourceModel(FifHitsModel* newSource)
     if (source)
         connectSource(false);
     source = newSource;
-    groups.clear();
+    echoTo = -1;
+    QVector<Group>().swap(groups);
     taken = 0;
     foldersKnown = false;
     if (source) {
@@ -148,6 +149,14 @@ QVariant FifGroupedHitsModel::headerData(int section, Qt::Orientation orientatio
     return source ? source->headerData(section, orientation, role) : QVariant();
 }
 
+Qt::ItemFlags FifGroupedHitsModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    if (index.isValid() && !isFileRow(index))
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
 void FifGroupedHitsModel::connectSource(bool on)
 {
     using Model = QAbstractItemModel;
@@ -156,7 +165,7 @@ void FifGroupedHitsModel::connectSource(bool on)
         return;
     }
     connect(source, &Model::rowsAboutToBeInserted, this, &FifGroupedHitsModel::onRowsAboutToChange);
-    connect(source, &Model::rowsInserted, this, &FifGroupedHitsModel::onRowsChanged);
+    connect(source, &Model::rowsInserted, this, &FifGroupedHitsModel::onRowsInserted);
     connect(source, &Model::rowsAboutToBeRemoved, this, &FifGroupedHitsModel::onRowsAboutToChange);
     connect(source, &Model::rowsRemoved, this, &FifGroupedHitsModel::onRowsChanged);
     connect(source, &Model::dataChanged, this, &FifGroupedHitsModel::onDataChanged);
@@ -213,16 +222,18 @@ void FifGroupedHitsModel::endRebuild()
 {
     if (!rebuilding)
         return;
-    groups.clear();
+    QVector<Group>().swap(groups);
     taken = 0;
     foldersKnown = false;
     takeRows(false);
     rebuilding = false;
+    echoTo = -1;
     endResetModel();
 }
 
 void FifGroupedHitsModel::onRowsAboutToChange(const QModelIndex& parent, int first)
 {
+    echoTo = -1;
     // Rows added or removed after the grouped ones change no group.
     if (!parent.isValid() && first < taken)
         beginRebuild();
@@ -236,10 +247,25 @@ void FifGroupedHitsModel::onRowsChanged(const QModelIndex& /*parent*/, int /*fir
         takeRows(true);
 }
 
+void FifGroupedHitsModel::onRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    echoTo = -1;
+    onRowsChanged(parent, first);
+    if (!rebuilding && taken > last) {
+        echoFrom = first;
+        echoTo = last;
+    }
+}
+
 void FifGroupedHitsModel::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
     if (rebuilding)
         return;
+    if (topLeft.row() == echoFrom && bottomRight.row() == echoFrom && echoFrom <= echoTo) {
+        ++echoFrom;
+        return;
+    }
+    echoTo = -1;
     const int last = qMin(bottomRight.row(), taken - 1);
     for (int row = topLeft.row(); row <= last; ++row) {
         // A grouped hit rewritten: a new file would break its group.

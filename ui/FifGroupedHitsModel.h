@@ -52,6 +52,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // Hit rows never have children: a view then need not ask for their
+    // expanded state as it lays them out.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     struct Group
@@ -70,6 +73,7 @@ private:
     void endRebuild();
     void onRowsAboutToChange(const QModelIndex& parent, int first);
     void onRowsChanged(const QModelIndex& parent, int first);
+    void onRowsInserted(const QModelIndex& parent, int first, int last);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     QString labelOf(const QString& file);
 
@@ -77,6 +81,11 @@ private:
     QVector<Group> groups;
     int taken = 0;
     bool rebuilding = false;
+    // Source rows inserted already holding their hits, whose dataChanged,
+    // one row after the other, repeats what their insertion told. Passing
+    // them on would make a view look for each hit among its shown rows.
+    int echoFrom = 0;
+    int echoTo = -1;
     // The searched folders, cleaned, as the first grouped hit's job names
     // them; looked up again after each rebuild.
     QStringList folders;

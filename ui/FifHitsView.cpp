@@ -24,6 +24,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -124,6 +126,7 @@ FifHitsView::FifHitsView(FifJob* job, QWidget* parent)
     chaseWidgetAction->setVisible(false);
 
     vboxLayout->addWidget(toolBar);
+    createLimitBar();
 
     treeView = new QTreeView(this);
     treeView->setObjectName(QStringLiteral("treeView"));
@@ -181,16 +184,79 @@ void FifHitsView::createNoteLabel()
     connect(progressTimer, &QTimer::timeout, this, &FifHitsView::showProgress);
 }
 
+void FifHitsView::createLimitBar()
+{
+    // A bar above the rows rather than a dialog: the question waits without
+    // holding up the window, and the rows stay in reach meanwhile.
+    auto* bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("limitBar"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    limitBar = bar;
+    auto* layout = new QHBoxLayout(limitBar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    limitLabel = new QLabel(limitBar);
+    layout->addWidget(limitLabel, 1);
+    auto* goOn = new QPushButton(tr("Continue"), limitBar);
+    goOn->setObjectName(QStringLiteral("continueSearch"));
+    auto* stop = new QPushButton(tr("Stop"), limitBar);
+    stop->setObjectName(QStringLiteral("stopSearch"));
+    layout->addWidget(goOn);
+    layout->addWidget(stop);
+    limitBar->hide();
+    vboxLayout->addWidget(limitBar);
+    connect(goOn, &QPushButton::clicked, this, [this] {
+        if (job)
+            nextPause = job->getLineHitCount() + resultLimit;
+        endPause();
+    });
+    connect(stop, &QPushButton::clicked, this, [this] {
+        if (job)
+            job->stop();
+        endPause();
+    });
+}
+
+void FifHitsView::pauseAtLimit()
+{
+    // The flat list only: the grouped one keeps the cost of each insertion
+    // bounded, whatever the number of hits.
+    if (!job || isGroupedByFile() || resultLimit <= 0 || limitBar->isVisibleTo(this))
+        return;
+    const int rows = job->getLineHitCount();
+    if (rows < nextPause)
+        return;
+    job->pause();
+    limitLabel->setText(tr("The search has paused at %n line(s). Go on?", "", rows));
+    limitBar->show();
+}
+
+void FifHitsView::endPause()
+{
+    if (!limitBar->isVisibleTo(this))
+        return;
+    limitBar->hide();
+    if (job)
+        job->resume();
+}
+
 void FifHitsView::createGrouping()
 {
     groupedModel = new FifGroupedHitsModel(this);
-    // Files are shown open as they come; a reset closes every row.
+    // Connected before the tree view takes the model, so that a file is
+    // opened or closed before the tree view learns of its rows.
     connect(groupedModel, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
-                for (int row = first; !parent.isValid() && row <= last; ++row)
-                    treeView->expand(groupedModel->index(row, 0));
+                if (parent.isValid()) {
+                    closeGrowingFile(parent);
+                    return;
+                }
+                for (int row = first; row <= last; ++row)
+                    openArrivingFile(groupedModel->index(row, 0));
             });
-    connect(groupedModel, &QAbstractItemModel::modelReset, treeView, &QTreeView::expandAll);
+    // A reset closes every row, after this receiver has run: the files that
+    // would have come in open are opened again once it is done.
+    connect(groupedModel, &QAbstractItemModel::modelReset, this, &FifHitsView::openFirstFiles,
+            Qt::QueuedConnection);
     groupAction->setChecked(FifSettings().getGroupByFile(settingsStore(), false));
     connect(groupAction, &QAction::toggled, this, [this](bool grouped) {
         FifSettings().setGroupByFile(settingsStore(), grouped);
@@ -211,6 +277,8 @@ void FifHitsView::createGrouping()
 
 FifHitsView::~FifHitsView()
 {
+    // A search paused for this view's question must not wait for ever.
+    endPause();
     nextCommand.linked = nullptr;
     previousCommand.linked = nullptr;
     stopCommand.linked = nullptr;
@@ -226,6 +294,7 @@ void FifHitsView::setJob(FifJob* newJob)
         // report its end here.
         followRows(false);
         leaveSearching();
+        endPause();
         disconnect(job, nullptr, this, nullptr);
         disconnect(stopCommand.own, &QAction::triggered, job, &FifJob::stop);
     }
@@ -250,6 +319,7 @@ void FifHitsView::setJob(FifJob* newJob)
             // Its model, and with it the row connections, goes with it.
             leaveSearching();
             job = nullptr;
+            endPause();
             disconnect(clearAction, &QAction::triggered, this, &FifHitsView::removeAllRows);
         });
         connect(clearAction, &QAction::triggered, this, &FifHitsView::removeAllRows,
@@ -279,7 +349,7 @@ void FifHitsView::showModel()
     if (oldSelection && oldSelection != treeView->selectionModel())
         delete oldSelection;
     if (grouped)
-        treeView->expandAll();
+        openFirstFiles();
 }
 
 void FifHitsView::setGroupedByFile(bool grouped)
@@ -387,6 +457,42 @@ void FifHitsView::setIconSize(const QSize& iconSize)
     chaseWidget->setMinimumSize(chaseWidget->sizeHint());
 }
 
+void FifHitsView::openFirstFiles()
+{
+    growingFile = QPersistentModelIndex();
+    if (treeView->model() != groupedModel)
+        return;
+    for (int row = 0; row < groupedModel->rowCount(); ++row) {
+        const QModelIndex file = groupedModel->index(row, 0);
+        if (groupedModel->firstSourceRowOf(file) >= openHitsBefore)
+            break;
+        openArrivingFile(file);
+    }
+}
+
+void FifHitsView::openArrivingFile(const QModelIndex& file)
+{
+    // Laying out the rows shown costs the tree view time in proportion to
+    // them, after every insertion among them; only a bounded number of hits
+    // is therefore shown open, the first ones found.
+    if (groupedModel->firstSourceRowOf(file) >= openHitsBefore
+        || groupedModel->rowCount(file) > openFileHits)
+        return;
+    treeView->expand(file);
+    growingFile = file;
+}
+
+void FifHitsView::closeGrowingFile(const QModelIndex& file)
+{
+    // Only the file last opened as it came can still grow; once it holds
+    // many hits it is closed, unless a hit of it is the current row.
+    if (file != growingFile || groupedModel->rowCount(file) <= openFileHits)
+        return;
+    growingFile = QPersistentModelIndex();
+    if (treeView->currentIndex().parent() != file)
+        treeView->collapse(file);
+}
+
 void FifHitsView::onFifAction()
 {
     if (!job)
@@ -419,6 +525,9 @@ void FifHitsView::onAboutToStart()
     noteLabel->clear();
     noteAction->setVisible(true);
     progressTimer->start();
+    endPause();
+    resultLimit = FifSettings().getResultLimit(settingsStore());
+    nextPause = resultLimit;
     stopCommand.setEnabled(true);
     followRows(true);
     show();
@@ -435,6 +544,8 @@ void FifHitsView::onEnded()
         return;
     statusLabel->setText(job->getResultText());
     progressTimer->stop();
+    // The end has delivered all that was held back.
+    endPause();
     const QStringList notes = endNotes();
     noteLabel->setText(notes.join(QStringLiteral(", ")));
     noteAction->setVisible(!notes.isEmpty());
@@ -517,6 +628,7 @@ void FifHitsView::removeAllRows()
     if (rows <= 0)
         return;
     model->removeRows(0, rows, QModelIndex());
+    nextPause = resultLimit;
     statusLabel->clear();
     noteLabel->clear();
     noteAction->setVisible(progressTimer->isActive());
@@ -710,9 +822,12 @@ void FifHitsView::followRows(bool follow)
                 Qt::UniqueConnection);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &FifHitsView::updateActions,
                 Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &FifHitsView::pauseAtLimit,
+                Qt::UniqueConnection);
     } else {
         disconnect(model, &QAbstractItemModel::rowsInserted, this, &FifHitsView::updateActions);
         disconnect(model, &QAbstractItemModel::rowsRemoved, this, &FifHitsView::updateActions);
+        disconnect(model, &QAbstractItemModel::rowsInserted, this, &FifHitsView::pauseAtLimit);
     }
 }
 

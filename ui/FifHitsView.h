@@ -3,6 +3,7 @@
 #include "fif_export.h"
 #include "FifHit.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 
@@ -94,6 +95,22 @@ private:
     void createRowCommands();
     void createNoteLabel();
     void createGrouping();
+    // The question asked when the flat list reaches the result limit
+    // (FifSettings::getResultLimit) while the search waits: go on until
+    // the next limit's worth of hits, or stop.
+    void createLimitBar();
+    void pauseAtLimit();
+    // Hides the question and lets a paused search go on.
+    void endPause();
+    // Files come in open while few hits are shown: one with more than
+    // openFileHits hits, or whose first hit comes after openHitsBefore
+    // others, comes in closed, and the open file that grows past
+    // openFileHits is closed.
+    void openArrivingFile(const QModelIndex& file);
+    void openFirstFiles();
+    void closeGrowingFile(const QModelIndex& file);
+    static constexpr int openFileHits = 100;
+    static constexpr int openHitsBefore = 10000;
     void nextOrPrevious(bool forward);
     // Stepping counts hits in the order of the job's model, whichever
     // presentation is shown: the number of hits shown, a row's place in
@@ -126,7 +143,12 @@ private:
     QAction* noteAction = nullptr;
     QTimer* progressTimer = nullptr;
     QTreeView* treeView = nullptr;
+    QWidget* limitBar = nullptr;
+    QLabel* limitLabel = nullptr;
+    int resultLimit = 0;
+    int nextPause = 0;
     FifGroupedHitsModel* groupedModel = nullptr;
+    QPersistentModelIndex growingFile;
     QAction* groupAction = nullptr;
     QAction* copyAction = nullptr;
     QAction* copyPathAction = nullptr;

@@ -1,5 +1,6 @@
 #include "ChaseWidget.h"
 #include "FifDialog.h"
+#include "FifGroupedHitsModel.h"
 #include "FifHitDelegate.h"
 #include "FifHitsView.h"
 #include "FifManager.h"
@@ -29,7 +30,8 @@ struct SingleClickStyle : QProxyStyle
 // files with `hits` lines holding "needle" each and `plain` files without.
 struct Fixture
 {
-    Fixture(int files, int hits, int plain = 0)
+    // A model tester walks every row at each change: large runs go without it.
+    Fixture(int files, int hits, int plain = 0, bool watched = true)
     {
         for (int f = 0; f < files + plain; ++f) {
             QByteArray bytes = "nothing\n";
@@ -37,7 +39,8 @@ struct Fixture
                 bytes += "  needle " + QByteArray::number(f * 100 + h) + "\n";
             ready &= FifTest::write(dir.path(), QString("d%1/f%2.txt").arg(f % 3).arg(f), bytes);
         }
-        FifTest::watch(job->getHitsModel());
+        if (watched)
+            FifTest::watch(job->getHitsModel());
         dock.setWidget(view); dock.show();
         ready &= QTest::qWaitForWindowExposed(&dock);
     }
@@ -420,6 +423,65 @@ private slots:
         QTest::newRow("near the start") << "\t " + QByteArray(30, 'x') + "Copenhagen" + QByteArray(100000, 'y');
     }
     void longRowPaintsMatch() { matchInView(); }
+
+    // Results at scale. Grouped, a file comes in open only when its first hit comes among the
+    // first 10,000 and it holds at most 100 (the one that grows past it is closed); stepping
+    // back from nothing chosen lands on the last hit, in a closed file, which opens.
+    void filesComeClosedPastTheBounds()
+    {
+        Fixture f(110, 99, 0, false);
+        QVERIFY(FifTest::write(f.dir.path(), "d1/big.txt", QByteArray("needle\n").repeated(150)));
+        f.view->setGroupedByFile(true);
+        auto* grouped = qobject_cast<FifGroupedHitsModel*>(f.tree()->model());
+        FifTest::watch(grouped);
+        QVERIFY(f.ready && FifTest::run(f.job, f.request));
+        QCOMPARE(grouped->hitCount(), 110 * 99 + 150);
+        int open = 0;
+        for (int row = 0; row < grouped->rowCount(); ++row) {
+            const QModelIndex file = grouped->index(row, 0);
+            const bool opens = grouped->firstSourceRowOf(file) < 10000 && grouped->rowCount(file) <= 100;
+            QVERIFY2(f.tree()->isExpanded(file) == opens, qPrintable(file.data().toString()));
+            open += opens;
+        }
+        QVERIFY(open > 90 && open < grouped->rowCount() - 5);
+        f.view->previous();
+        QCOMPARE(grouped->mapToSource(f.tree()->currentIndex()), grouped->hitCount() - 1);
+        QVERIFY(f.tree()->isExpanded(f.tree()->currentIndex().parent()));
+    }
+
+    // Flat, the search pauses at the result limit and asks: while it waits no hit comes in and
+    // the search stays where it is; Stop ends it, Continue goes on to the next limit or the end.
+    void pausesAtTheResultLimit_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("continue") << true;
+        QTest::newRow("stop") << false;
+    }
+    void pausesAtTheResultLimit()
+    {
+        QFETCH(bool, goOn);
+        ApplicationBase::getInstance()->getSettings()->setValue(FifSettings().getResultLimitKeyPath(), 10000);
+        Fixture f(100, 300, 0, false); // more than the search's outbox holds past the limit
+        QWidget* bar = f.view->findChild<QWidget*>("limitBar");
+        f.view->setGroupedByFile(false);
+        FifTest::EndWatcher end(f.job);
+        QVERIFY(f.ready && f.job->start(f.request));
+        QVERIFY(QTest::qWaitFor([&] { return bar->isVisible(); }));
+        const int paused = f.job->getLineHitCount();
+        QTest::qWait(200);
+        QVERIFY(paused >= 10000 && f.job->isRunning() && f.job->isPaused());
+        QCOMPARE(f.job->getLineHitCount(), paused);
+        QTest::mouseClick(bar->findChild<QPushButton*>(goOn ? "continueSearch" : "stopSearch"), Qt::LeftButton);
+        for (int pauses = 1; goOn && QTest::qWaitFor([&] { return bar->isVisible() || !f.job->isRunning(); }) && f.job->isRunning(); ++pauses) {
+            QVERIFY(f.job->getLineHitCount() >= 10000 * (pauses + 1));
+            QTest::mouseClick(bar->findChild<QPushButton*>("continueSearch"), Qt::LeftButton);
+        }
+        QVERIFY(end.wait() && !bar->isVisible() && f.job->wasStopped() != goOn);
+        QVERIFY(goOn ? f.job->getLineHitCount() == 30000 : f.job->getLineHitCount() < 30000);
+        f.action("clear-fifresults")->trigger(); // its rows are destroyed on a thread of their own
+        QCOMPARE(f.tree()->model()->rowCount(), 0);
+        ApplicationBase::getInstance()->getSettings()->setValue(FifSettings().getResultLimitKeyPath(), QVariant());
+    }
 };
 
 FIF_HOST_TEST_MAIN(tst_FifHitsView)
