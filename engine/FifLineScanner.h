@@ -2,6 +2,7 @@
 
 #include "FifFileDecoder.h"
 #include "FifFileDevice.h"
+#include "FifLineMatch.h"
 #include "FifLineMatcher.h"
 #include "FifUtf8Line.h"
 
@@ -28,15 +29,7 @@ namespace Orba {
 class FifLineScanner
 {
 public:
-    struct Match
-    {
-        int line;       // from 1
-        int offset;     // characters before the match, line breaks counted as one
-        int rawOffset;  // the same, line breaks counted as stored
-        QString text;   // the line without its terminator
-        int column;     // where the match starts in `text`
-        int length;     // the characters it spans
-    };
+    using Match = FifLineMatch;
 
     // Called for every matching line.
     using MatchSink = std::function<void(const Match&)>;

@@ -13,9 +13,9 @@
 namespace Gui {
 namespace Orba {
 
-FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,
+FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
                          Receiver& reports, const Limits& bounds)
-    : job(owner)
+    : stopPoll(std::move(shouldStop))
     , receiver(reports)
     , limits(bounds)
 {
@@ -42,9 +42,9 @@ FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCou
                     size_t(256));
 }
 
-FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,
+FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
                          Receiver& reports)
-    : FifScanPool(owner, expression, threadCount, reports, Limits())
+    : FifScanPool(std::move(shouldStop), expression, threadCount, reports, Limits())
 {
 }
 
@@ -130,7 +130,7 @@ bool FifScanPool::shouldStop()
 {
     if (stopping.load(std::memory_order_relaxed))
         return true;
-    if (!job || !job->shouldStop())
+    if (!stopPoll || !stopPoll())
         return false;
     std::lock_guard<std::mutex> guard(lock);
     noteStop();
@@ -150,7 +150,7 @@ void FifScanPool::waitOn(std::condition_variable& condition, std::unique_lock<st
     // Normally a thread that polls the stop flag notes the stop for all;
     // the timeout covers a stop that comes while no thread polls.
     if (condition.wait_for(guard, std::chrono::milliseconds(50)) == std::cv_status::timeout
-        && job && job->shouldStop())
+        && stopPoll && stopPoll())
         noteStop();
 }
 
@@ -193,15 +193,8 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
     // Done, the file may be gone now.
     if (!isText)
         return;
-    const QString& path = file.path;
     const bool hasHit = scanner.scan(
-        [&](const FifLineScanner::Match& match) {
-            FifHit hit(path, match.line, match.text, match.offset, match.rawOffset, job);
-            hit.column = match.column;
-            hit.length = match.length;
-            hitFound(file, hit);
-        },
-        poll);
+        [&](const FifLineMatch& match) { hitFound(file, match); }, poll);
     std::lock_guard<std::mutex> guard(lock);
     file.hasHit = hasHit;
     file.error = scanner.getError();
@@ -210,16 +203,16 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
         advance();
 }
 
-void FifScanPool::hitFound(File& file, const FifHit& hit)
+void FifScanPool::hitFound(File& file, const FifLineMatch& match)
 {
     std::unique_lock<std::mutex> guard(lock);
     if (isHead(file) && file.started) {
-        receiver.hitFound(hit);
+        receiver.hitFound(file.path, match);
         return;
     }
-    file.held.append(hit);
+    file.held.append(match);
     ++heldHits;
-    heldChars += hit.text.size();
+    heldChars += match.text.size();
     // The head never waits here, so this ends; advance() reports what is
     // held when the file comes to the head.
     while ((heldHits > limits.heldHits || heldChars > limits.heldChars) && !isHead(file)
@@ -243,9 +236,9 @@ void FifScanPool::advance()
             receiver.fileStarted(head.path);
         }
         if (!head.held.isEmpty()) {
-            for (const FifHit& hit : qAsConst(head.held)) {
-                receiver.hitFound(hit);
-                heldChars -= hit.text.size();
+            for (const FifLineMatch& match : qAsConst(head.held)) {
+                receiver.hitFound(head.path, match);
+                heldChars -= match.text.size();
             }
             heldHits -= head.held.size();
             head.held.clear();

@@ -9,6 +9,7 @@
 #include "FifSettings.h"
 #include "FifReference.h"
 #include "FifTest.h"
+#include "FifSearch.h"
 #include "FifWorker.h"
 #include "MainWindow.h"
 
@@ -105,15 +106,9 @@ struct PoolRecorder : FifScanPool::Receiver {  // what a pool reports, as expect
     QStringList events;
     int hitFiles = 0;
     void fileStarted(const QString& path) override { events << "searching " + path; }
-    void hitFound(const FifHit& h) override { events << hitLine(h.file, h.line, h.text, h.offset, h.rawOffset); }
+    void hitFound(const QString& file, const FifLineMatch& m) override { events << hitLine(file, m.line, m.text, m.offset, m.rawOffset); }
     void fileEnded(bool hasHit) override { hitFiles += hasHit; }
     void cannotRead(const QString& path, int) override { events << "unreadable " + path; }
-};
-
-struct FolderRecorder : FifWorker {  // walks nothing: notes the folders that a request names
-    using FifWorker::FifWorker;
-    void searchFolder(const QDir& folder) override { folders << folder.path(); }
-    QStringList folders;
 };
 
 } // namespace
@@ -462,9 +457,7 @@ private slots:
         FifTest::watch(job->getHitsModel());
         job->stop();  // the job holds the request and reads nothing
         QVERIFY(FifTest::run(job, FifTest::request("needle", where)) && job->getReadFileCount() == 0);
-        FolderRecorder recorder(job);
-        recorder.searchFolders();
-        QTEST(recorder.folders, "folders");
+        QTEST(FifSearch::folders(job->getInput()), "folders");
         QVERIFY(FifTest::run(job, FifTest::request("needle", "src;" + root + "/include")));
         const QList<FifHit> hits = FifTest::hits(job->getHitsModel());
         QVERIFY(QDir::setCurrent(root + "/home") && hits.size() == 2 && hits[1].file == root + "/include/b.txt");
