@@ -17,6 +17,7 @@ namespace {
 // file's end, so that hits show soon without a write for each.
 constexpr qsizetype flushBytes = 64 * 1024;
 constexpr qint64 flushMs = 10;
+constexpr int hitsPerClock = 64;
 // How often a pipe is asked whether its reader went away, while a search
 // may write nothing for long.
 constexpr qint64 readerCheckMs = 100;
@@ -108,13 +109,13 @@ void FifHitReader::hitFound(const QString&, const FifLineMatch& match)
     if (output.hasFailed() || writer.isSearchDone())
         stopping = true;
     else
-        flushSoon();
+        flushSoon(false);
 }
 
 void FifHitReader::fileEnded(bool)
 {
     endFile();
-    flushSoon();
+    flushSoon(true);
 }
 
 void FifHitReader::cannotRead(const QString& filePath, int error)
@@ -126,11 +127,15 @@ void FifHitReader::cannotRead(const QString& filePath, int error)
     reportProblem(shownName(filePath), qt_error_string(error));
 }
 
-void FifHitReader::flushSoon()
+void FifHitReader::flushSoon(bool fileEnd)
 {
     const qsizetype waiting = output.buffer().size();
     if (waiting == 0)
         return;
+    // The clock is read at a file's end and every so many hits only.
+    if (waiting < flushBytes && !fileEnd && ++hitsSinceClock < hitsPerClock)
+        return;
+    hitsSinceClock = 0;
     const qint64 now = clock.elapsed();
     if (waiting < flushBytes && now - flushed < flushMs)
         return;

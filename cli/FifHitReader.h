@@ -55,7 +55,7 @@ private:
     void takeHit(const FifLineMatch& hit);
     void endFile();
     // Writes what waits once there is much of it, or it has waited long.
-    void flushSoon();
+    void flushSoon(bool fileEnd);
     QString shownName(const QString& path) const;
     // Whether a path the walk gave lies within --max-depth of the folder.
     bool isWithinDepth(const QString& path) const;
@@ -68,6 +68,7 @@ private:
     std::atomic<qint64> readerChecked{0};  // ms of `clock` at the last look at a pipe's reader
     QElapsedTimer clock;                   // since the start; its start is not changed later
     qint64 flushed = 0;                    // ms of `clock` at the last write
+    int hitsSinceClock = 0;
     // The file under way.
     QString path;
     bool active = false;
