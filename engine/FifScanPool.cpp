@@ -13,6 +13,14 @@
 namespace Gui {
 namespace Orba {
 
+namespace {
+
+// The lists of held hits kept for reuse, and the largest kept.
+constexpr size_t maxSpareLists = 16;
+constexpr qsizetype maxSpareHits = 4096;
+
+} // namespace
+
 FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
                          Receiver& reports, const Limits& bounds)
     : stopPoll(std::move(shouldStop))
@@ -210,6 +218,10 @@ void FifScanPool::hitFound(File& file, const FifLineMatch& match)
         receiver.hitFound(file.path, match);
         return;
     }
+    if (file.held.capacity() == 0 && !spareLists.empty()) {
+        file.held = std::move(spareLists.back());
+        spareLists.pop_back();
+    }
     file.held.append(match);
     ++heldHits;
     heldChars += match.text.size();
@@ -245,6 +257,9 @@ void FifScanPool::advance()
         }
         if (head.state != File::Done)
             return;
+        if (head.held.capacity() > 0 && head.held.capacity() <= maxSpareHits
+            && spareLists.size() < maxSpareLists)
+            spareLists.push_back(std::move(head.held));
         if (head.started)
             receiver.fileEnded(head.hasHit);
         if (head.error != 0 && !stopping)

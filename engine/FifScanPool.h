@@ -134,6 +134,8 @@ private:
     size_t taken = 0;
     qsizetype heldHits = 0;
     qint64 heldChars = 0;
+    // Emptied lists of held hits, their memory kept for the next files.
+    std::vector<QList<FifLineMatch>> spareLists;
     bool noMoreFiles = false;
     std::atomic<bool> stopping{false};
 };
