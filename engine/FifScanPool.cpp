@@ -18,6 +18,8 @@ namespace {
 // The lists of held hits kept for reuse, and the largest kept.
 constexpr size_t maxSpareLists = 16;
 constexpr qsizetype maxSpareHits = 4096;
+// The hits a thread hands in at once, at most.
+constexpr qsizetype pendingHits = 64;
 
 } // namespace
 
@@ -100,7 +102,7 @@ bool FifScanPool::add(const QString& path, const FifFolderWalker::FolderRef& fol
     ++taken;
     file->state = File::Opening;
     guard.unlock();
-    scanFile(*file, *scanners.front());
+    scanFile(*file, *scanners.front(), walkPending);
     return !shouldStop();
 }
 
@@ -164,6 +166,7 @@ void FifScanPool::waitOn(std::condition_variable& condition, std::unique_lock<st
 
 void FifScanPool::runThread(FifFileScanner& scanner)
 {
+    Pending pending;
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         while (!stopping && taken == files.size() && !noMoreFiles) {
@@ -178,14 +181,20 @@ void FifScanPool::runThread(FifFileScanner& scanner)
             continue;
         file.state = File::Opening;
         guard.unlock();
-        scanFile(file, scanner);
+        scanFile(file, scanner, pending);
         guard.lock();
     }
 }
 
-void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
+void FifScanPool::scanFile(File& file, FifFileScanner& scanner, Pending& pending)
 {
-    const auto poll = [this] { return shouldStop(); };
+    // The poll comes every few lines on this thread: the hits found go
+    // before the stop is looked at.
+    const auto poll = [&] {
+        if (!pending.isEmpty())
+            hitsFound(file, pending);
+        return shouldStop();
+    };
     const bool isText =
         file.folder ? scanner.open(file.path, file.folder->descriptor(), file.name, poll)
                     : scanner.open(file.path, AT_FDCWD, QFile::encodeName(file.path), poll);
@@ -202,7 +211,14 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
     if (!isText)
         return;
     const bool hasHit = scanner.scan(
-        [&](const FifLineMatch& match) { hitFound(file, match); }, poll);
+        [&](const FifLineMatch& match) {
+            pending.append(match);
+            if (pending.size() >= pendingHits)
+                hitsFound(file, pending);
+        },
+        poll);
+    if (!pending.isEmpty())
+        hitsFound(file, pending);
     std::lock_guard<std::mutex> guard(lock);
     file.hasHit = hasHit;
     file.error = scanner.getError();
@@ -211,20 +227,24 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
         advance();
 }
 
-void FifScanPool::hitFound(File& file, const FifLineMatch& match)
+void FifScanPool::hitsFound(File& file, Pending& pending)
 {
     std::unique_lock<std::mutex> guard(lock);
     if (isHead(file) && file.started) {
-        receiver.hitFound(file.path, match);
+        for (const FifLineMatch& match : qAsConst(pending))
+            receiver.hitFound(file.path, match);
+        pending.clear();
         return;
     }
     if (file.held.capacity() == 0 && !spareLists.empty()) {
         file.held = std::move(spareLists.back());
         spareLists.pop_back();
     }
-    file.held.append(match);
-    ++heldHits;
-    heldChars += match.text.size();
+    for (const FifLineMatch& match : qAsConst(pending))
+        heldChars += match.text.size();
+    file.held.append(pending);
+    heldHits += pending.size();
+    pending.clear();
     // The head never waits here, so this ends; advance() reports what is
     // held when the file comes to the head.
     while ((heldHits > limits.heldHits || heldChars > limits.heldChars) && !isHead(file)

@@ -99,9 +99,13 @@ private:
 
     // Makes room for one more file and appends it; null after a stop.
     File* append(std::unique_lock<std::mutex>& guard, const QString& path);
+    // The hits a thread found and has not handed in yet: they go under the
+    // lock a few at a time, at each stop poll and at the file's end.
+    using Pending = QList<FifLineMatch>;
     void runThread(FifFileScanner& scanner);
-    void scanFile(File& file, FifFileScanner& scanner);
-    void hitFound(File& file, const FifLineMatch& match);
+    void scanFile(File& file, FifFileScanner& scanner, Pending& pending);
+    // Reports or holds `pending`, and empties it.
+    void hitsFound(File& file, Pending& pending);
     // Reports what the head and the files behind it have ready, taking
     // finished files off the head. Called with the lock held when the state
     // of the head changed.
@@ -116,6 +120,7 @@ private:
     Receiver& receiver;
     const Limits limits;
     std::vector<std::unique_ptr<FifFileScanner>> scanners;
+    Pending walkPending;  // of the walk's thread, which scans with one thread
     std::vector<std::thread> threads;
     size_t maxFiles = 1;
 
