@@ -1,6 +1,7 @@
 #include "FifLineScanner.h"
 
 #include "FifLineCounter.h"
+#include "FifLocker.h"
 
 #include <QIODevice>
 
@@ -119,9 +120,18 @@ void FifLineScanner::matchLine(const QString& text, int terminatorLength, qint64
         position = indexIn(text, &length);
     if (position >= 0 || (matches && !stopped)) {
         hasHit = true;
+#ifdef FIF_TSAN
+        // QRegExp keeps the line it searched until its next search, and
+        // drops it there inside Debian's uninstrumented Qt: the tool would
+        // take that free for a race with the thread that dropped the hit's
+        // copy. Under it the hit gets a text of its own.
+        const QString hitText = knownColumn >= 0 ? text : QString(text.constData(), text.size());
+#else
+        const QString& hitText = text;
+#endif
         // Where a match beyond `text` lies is not known: -1.
         (*sink)(Match{clampToInt(lineNumber), clampToInt(offset + qMax(position, 0)),
-                      clampToInt(rawOffset + qMax(position, 0)), text, position, length});
+                      clampToInt(rawOffset + qMax(position, 0)), hitText, position, length});
     }
     advance(text.size() + extraChars, terminatorLength);
 }

@@ -80,7 +80,11 @@ FifScanPool::File* FifScanPool::append(std::unique_lock<std::mutex>& guard, cons
     if (stopping)
         return nullptr;
     files.emplace_back();
-    files.back().path = path;
+    // A copy of its own: the walk builds its paths in one buffer, which it
+    // changes in place once nobody else holds it. Sharing it would make
+    // that hand-over rest on Qt's reference count alone, which
+    // ThreadSanitizer cannot see in Debian's uninstrumented Qt.
+    files.back().path = QString(path.constData(), path.size());
     return &files.back();
 }
 
