@@ -8,6 +8,8 @@
 #   RUNS=n    timed runs per command after one warm-up (default 5)
 #   CASES=re  run only the cases whose label matches the regular expression
 #   FIF=path  time this fif rather than building one
+#   FIF_BEFORE=path  time this fif too (an earlier build), in the same runs,
+#             and print its times and the ratios of fif to it
 #
 # Before a case is timed, fif -j1 must print exactly what fif does, and the
 # hit sets of fif and each peer must agree: every (file, line) hit that only
@@ -77,10 +79,13 @@ run_case() { # tree, label, fif-args, grep-args, rg-args
     return 1
   fi
 
+  local before=()
+  [ -z "${FIF_BEFORE:-}" ] || before=(-n "before" "'$FIF_BEFORE' --no-ignore $fif_args '$tree'"
+                                      -n "before -j1" "'$FIF_BEFORE' --no-ignore -j1 $fif_args '$tree'")
   hyperfine --style none --output pipe --ignore-failure --warmup 1 --runs "$runs" \
     --export-json "$work/times.json" \
     -n fif "$fif_cmd" -n "fif -j1" "$fif1_cmd" -n grep "$grep_cmd" \
-    -n "rg -j1" "$rg_cmd -j1" -n "rg -j2" "$rg_cmd -j2" >/dev/null 2>&1
+    -n "rg -j1" "$rg_cmd -j1" -n "rg -j2" "$rg_cmd -j2" "${before[@]}" >/dev/null 2>&1
   perl -e '
     local $/; my $json = <STDIN>;
     my @m = $json =~ /"median":\s*([0-9.eE+-]+)/g;
@@ -89,6 +94,8 @@ run_case() { # tree, label, fif-args, grep-args, rg-args
     printf "%-28s %8d hits | wall fif %6.3f fif1 %6.3f grep %6.3f rg1 %6.3f rg2 %6.3f | fif/rg2 %5.2f fif1/rg1 %5.2f fif/grep %5.2f | cpu fif %6.3f fif1 %6.3f rg2 %6.3f\n",
       $ARGV[0], $ARGV[1], @m[0..4], $m[0] / $m[4], $m[1] / $m[3], $m[0] / $m[2],
       $u[0] + $s[0], $u[1] + $s[1], $u[4] + $s[4];
+    printf "%-28s %14s | before: wall fif %6.3f fif1 %6.3f | fif/before %5.2f fif1/before1 %5.2f | cpu fif %6.3f fif1 %6.3f\n",
+      "", "", @m[5..6], $m[0] / $m[5], $m[1] / $m[6], $u[5] + $s[5], $u[6] + $s[6] if @m > 5;
   ' "$label" "$(wc -l <"$work/fif")" <"$work/times.json"
   sed 's/^/    /' "$work/check"
 }

@@ -1,45 +1,36 @@
 #include "FifHitReader.h"
 
-#include "FifHit.h"
-#include "FifHitsModel.h"
-#include "FifJob.h"
 #include "FifOutputStream.h"
 #include "FifResultWriter.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <sys/stat.h>
 
 namespace Gui {
 namespace Orba {
 
-FifHitReader::FifHitReader(FifJob* searchJob, FifResultWriter& resultWriter,
-                           FifOutputStream& stream, const Settings& readerSettings, QObject* parent)
-    : QObject(parent)
-    , job(searchJob)
-    , writer(resultWriter)
+namespace {
+
+// What waits is written once it is this big, or this old at a hit or a
+// file's end, so that hits show soon without a write for each.
+constexpr qsizetype flushBytes = 64 * 1024;
+constexpr qint64 flushMs = 10;
+constexpr int hitsPerClock = 64;
+// How often a pipe is asked whether its reader went away, while a search
+// may write nothing for long.
+constexpr qint64 readerCheckMs = 100;
+
+} // namespace
+
+FifHitReader::FifHitReader(FifResultWriter& resultWriter, FifOutputStream& stream,
+                           const Settings& readerSettings)
+    : writer(resultWriter)
     , output(stream)
     , settings(readerSettings)
 {
-    FifHitsModel* model = job->getHitsModel();
-    connect(job, &FifJob::searching, this, &FifHitReader::fileStarted);
-    // As grep does: each file or folder that could not be read is an error.
-    connect(job, &FifJob::unreadable, this, [this](const QString& path, const QString& reason) {
-        if (reportProblem && isWithinDepth(path))
-            reportProblem(shownName(path), reason);
-    });
-    connect(model, &QAbstractItemModel::rowsInserted, this, &FifHitReader::readRows);
-    // A new search empties the model; its rows start again at 0.
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { nextRow = 0; });
-    connect(model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) {
-                nextRow -= qMax(0, qMin(last + 1, nextRow) - first);
-            });
-    // Hits sent before the end arrive before finished(): the last file is complete.
-    connect(job, &QThread::finished, this, [this] {
-        endFile();
-        output.flush();
-    });
+    clock.start();
 }
 
 void FifHitReader::setFolder(const QString& folder)
@@ -49,10 +40,35 @@ void FifHitReader::setFolder(const QString& folder)
         folderPrefix += QLatin1Char('/');
 }
 
-bool FifHitReader::isWithinDepth(const QString& path) const
+bool FifHitReader::shouldStop()
+{
+    if (stopping.load(std::memory_order_relaxed))
+        return true;
+    if (!output.isPipe())
+        return false;
+    const qint64 now = clock.elapsed();
+    qint64 last = readerChecked.load(std::memory_order_relaxed);
+    if (now - last < readerCheckMs
+        || !readerChecked.compare_exchange_strong(last, now, std::memory_order_relaxed))
+        return false;
+    if (output.readerLeft())
+        stopping = true;
+    return stopping;
+}
+
+void FifHitReader::finish()
+{
+    endFile();
+    output.flush();
+    // A reader that left while nothing was written ends the output too.
+    if (stopping)
+        output.checkReader();
+}
+
+bool FifHitReader::isWithinDepth(const QString& filePath) const
 {
     return settings.maxDepth < 0
-           || path.mid(folderPrefix.size()).count(QLatin1Char('/')) < settings.maxDepth;
+           || filePath.mid(folderPrefix.size()).count(QLatin1Char('/')) < settings.maxDepth;
 }
 
 QString FifHitReader::shownName(const QString& filePath) const
@@ -74,39 +90,66 @@ void FifHitReader::fileStarted(const QString& filePath)
     if (included && settings.skipOwnOutput && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && output.isOutputFile(info.st_dev, info.st_ino)) {
         included = false;
-        if (reportProblem)
+        if (reportProblem) {
+            output.flush();
             reportProblem(shownName(path), FifOutputStream::outputFileReason());
+        }
     }
     wanted = included;
     if (included)
         writer.beginFile(shownName(path));
 }
 
-void FifHitReader::readRows()
+void FifHitReader::hitFound(const QString&, const FifLineMatch& match)
 {
-    const FifHitsModel* model = job->getHitsModel();
-    const int rows = model->rowCount();
-    for (; nextRow < rows && !output.hasFailed() && !writer.isSearchDone(); ++nextRow)
-        takeHit(model->at(nextRow));
-    if (!output.flush() || writer.isSearchDone()) {
-        job->stop();
+    if (stopping.load(std::memory_order_relaxed))
         return;
-    }
-    // Not from inside the insertion: the model still tells of the new rows.
-    if (rows > keptRows && !dropPending) {
-        dropPending = true;
-        QMetaObject::invokeMethod(this, &FifHitReader::dropWrittenRows, Qt::QueuedConnection);
-    }
+    if (active && wanted)
+        takeHit(match);
+    if (output.hasFailed() || writer.isSearchDone())
+        stopping = true;
+    else
+        flushSoon(false);
 }
 
-void FifHitReader::takeHit(const FifHit& hit)
+void FifHitReader::fileEnded(bool)
 {
-    if (!active || !wanted || hit.file != path)
+    endFile();
+    flushSoon(true);
+}
+
+void FifHitReader::cannotRead(const QString& filePath, int error)
+{
+    // As grep does: each file or folder that could not be read is an error.
+    if (!reportProblem || !isWithinDepth(filePath))
         return;
+    output.flush();
+    reportProblem(shownName(filePath), qt_error_string(error));
+}
+
+void FifHitReader::flushSoon(bool fileEnd)
+{
+    const qsizetype waiting = output.buffer().size();
+    if (waiting == 0)
+        return;
+    // The clock is read at a file's end and every so many hits only.
+    if (waiting < flushBytes && !fileEnd && ++hitsSinceClock < hitsPerClock)
+        return;
+    hitsSinceClock = 0;
+    const qint64 now = clock.elapsed();
+    if (waiting < flushBytes && now - flushed < flushMs)
+        return;
+    flushed = now;
+    if (!output.flush())
+        stopping = true;
+}
+
+void FifHitReader::takeHit(const FifLineMatch& hit)
+{
     // A line with bytes that are not UTF-8 is written as the file holds it,
     // and an over-long one whole, where the hit keeps only a part.
     const bool ascii = QtPrivate::isAscii(hit.text);
-    const bool readLines = settings.readLines || hit.isCut()
+    const bool readLines = settings.readLines || hit.textStart > 0 || hit.cutAtEnd
                            || (!ascii && hit.text.contains(QChar::ReplacementCharacter));
     if (readLines && !lines && !reopened) {
         reopened = true;
@@ -151,17 +194,6 @@ void FifHitReader::endFile()
     }
     lines.reset();
     reopened = false;
-}
-
-void FifHitReader::dropWrittenRows()
-{
-    dropPending = false;
-    FifHitsModel* model = job->getHitsModel();
-    const int drop = qMin(nextRow, model->rowCount() - keptRows);
-    if (drop <= 0 || output.hasFailed())
-        return;
-    model->removeRows(0, drop);
-    droppedRows += drop;
 }
 
 } // namespace Orba

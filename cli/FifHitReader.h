@@ -1,32 +1,29 @@
 #pragma once
 
 #include "FifLineSource.h"
+#include "FifSearchSink.h"
 
-#include <QObject>
+#include <QElapsedTimer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace Gui {
 namespace Orba {
 
-class FifHit;
-class FifJob;
 class FifOutputStream;
 class FifResultWriter;
 
-// Takes a job's search as it goes: the files it scans (the job's
-// searching()) and their hits (the rows of its model, inserted in walk
-// order), and hands them to the writer file by file. Where the output
-// needs more than the hits tell (context lines, byte offsets, the lines'
-// own bytes), the file is read again alongside its hits, with the search's
-// own reading of lines. Rows written are dropped from the model, so that
-// memory stays bounded however many hits a search finds.
-class FifHitReader : public QObject
+// Takes a plain search's reports (FifSearch) as they come, in walk order,
+// and hands them to the writer file by file. Where the output needs more
+// than the hits tell (context lines, byte offsets, the lines' own bytes),
+// the file is read again alongside its hits, with the search's own reading
+// of lines. Its calls come on the search's threads, one at a time; the
+// search's stop poll is shouldStop().
+class FifHitReader : public FifSearchSink
 {
-    Q_OBJECT
-
 public:
     struct Settings
     {
@@ -36,38 +33,42 @@ public:
         int maxDepth = -1;          // levels below the folder; -1: all
         bool relativeToCurrent = false; // "./name" shows as "name"
     };
-    // The worker sends its hits in batches that grow with the rows the
-    // model holds, up to 101 rows from 50 on: that many written rows stay.
-    static constexpr int keptRows = 50;
 
-    FifHitReader(FifJob* job, FifResultWriter& writer, FifOutputStream& output,
-                 const Settings& settings, QObject* parent = nullptr);
+    FifHitReader(FifResultWriter& writer, FifOutputStream& output, const Settings& settings);
 
     // The folder of the next run, as the request names it.
     void setFolder(const QString& folder);
     // Called with a path and the reason it was passed over.
     std::function<void(const QString&, const QString&)> reportProblem;
-    // The rows written and then removed from the model.
-    int getDroppedRows() const { return droppedRows; }
+    // Whether the search is to end: the writer has what it wants, writing
+    // failed, or a pipe's reader went away. Any thread may ask.
+    bool shouldStop();
+    // After the search: the last file's end, and what waits is written.
+    void finish();
+
+    void fileStarted(const QString& path) override;
+    void hitFound(const QString& path, const FifLineMatch& match) override;
+    void fileEnded(bool hasHit) override;
+    void cannotRead(const QString& path, int error) override;
 
 private:
-    void fileStarted(const QString& path);
-    void readRows();
-    void takeHit(const FifHit& hit);
+    void takeHit(const FifLineMatch& hit);
     void endFile();
-    void dropWrittenRows();
+    // Writes what waits once there is much of it, or it has waited long.
+    void flushSoon(bool fileEnd);
     QString shownName(const QString& path) const;
     // Whether a path the walk gave lies within --max-depth of the folder.
     bool isWithinDepth(const QString& path) const;
 
-    FifJob* job;
     FifResultWriter& writer;
     FifOutputStream& output;
     const Settings settings;
     QString folderPrefix;
-    int nextRow = 0;
-    int droppedRows = 0;
-    bool dropPending = false;
+    std::atomic<bool> stopping{false};
+    std::atomic<qint64> readerChecked{0};  // ms of `clock` at the last look at a pipe's reader
+    QElapsedTimer clock;                   // since the start; its start is not changed later
+    qint64 flushed = 0;                    // ms of `clock` at the last write
+    int hitsSinceClock = 0;
     // The file under way.
     QString path;
     bool active = false;

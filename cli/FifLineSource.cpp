@@ -6,6 +6,10 @@
 
 #include <cerrno>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,7 +74,15 @@ void FifLine::setBytesFromText(bool ascii)
     bytes.resize(text.size() + 1);
     char* out = bytes.data();
     const char16_t* in = QStringView(text).utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < text.size(); ++i)
         out[i] = char(in[i]);
     out[text.size()] = '\n';
 }

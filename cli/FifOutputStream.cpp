@@ -13,17 +13,13 @@ FifOutputStream::FifOutputStream(FILE* output, QObject* parent)
     , stream(output)
 {
     struct stat info;
-    if (fstat(fileno(stream), &info) != 0)
+    fd = fileno(stream);
+    if (fstat(fd, &info) != 0)
         return;
+    pipe = S_ISFIFO(info.st_mode);
     regularFile = S_ISREG(info.st_mode);
     outputDevice = info.st_dev;
     outputInode = info.st_ino;
-    // A reader that leaves a pipe while nothing is being written would go
-    // unnoticed until the next line, which may be a long search away.
-    if (S_ISFIFO(info.st_mode)) {
-        connect(&readerCheck, &QTimer::timeout, this, &FifOutputStream::checkReader);
-        readerCheck.start(100);
-    }
 }
 
 bool FifOutputStream::flush()
@@ -51,17 +47,21 @@ QString FifOutputStream::outputFileReason()
     return tr("input file is also the output");
 }
 
+bool FifOutputStream::readerLeft() const
+{
+    pollfd descriptor = {fd, 0, 0};
+    // A pipe whose read end is closed reports an error condition to the writer.
+    return pipe && poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLERR | POLLHUP));
+}
+
 void FifOutputStream::checkReader()
 {
-    pollfd descriptor = {fileno(stream), 0, 0};
-    // A pipe whose read end is closed reports an error condition to the writer.
-    if (poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLERR | POLLHUP)))
+    if (readerLeft())
         fail(EPIPE);
 }
 
 void FifOutputStream::fail(int error)
 {
-    readerCheck.stop();
     if (failed)
         return;
     failed = true;

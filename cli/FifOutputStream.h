@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -35,13 +34,20 @@ public:
     // Why such a file is passed over, as grep says it.
     static QString outputFileReason();
     bool isRegularFile() const { return regularFile; }
+    bool isPipe() const { return pipe; }
+    // Whether a pipe's reader went away; only looks, so any thread may ask.
+    // A reader that leaves while nothing is being written would go
+    // unnoticed until the next line, which may be a long search away: the
+    // search asks this now and then.
+    bool readerLeft() const;
+    // Ends the writing when a pipe's reader went away, as a write would.
+    void checkReader();
 
 signals:
     // Writing failed; nothing more is written.
     void writingFailed();
 
 private:
-    void checkReader();
     void fail(int error);
 
     FILE* stream;
@@ -49,9 +55,10 @@ private:
     bool failed = false;
     int writeError = 0;
     bool regularFile = false;
+    bool pipe = false;
+    int fd = -1;
     dev_t outputDevice = 0;
     ino_t outputInode = 0;
-    QTimer readerCheck;
 };
 
 } // namespace Orba

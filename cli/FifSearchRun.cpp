@@ -6,10 +6,9 @@
 #include "FifJob.h"
 #include "FifJsonPrinter.h"
 #include "FifLineSource.h"
-#include "FifManager.h"
 #include "FifResultWriter.h"
+#include "FifSearch.h"
 
-#include <QEventLoop>
 #include <QFile>
 
 #include <algorithm>
@@ -166,10 +165,6 @@ void FifSearchRun::searchFolder(const QString& folder)
 {
     if (commandLine.getMaxDepth() == 0)
         return;
-    if (!manager)
-        manager = std::make_unique<FifManager>();
-    FifJob* job = manager->getJob(0);
-    job->setThreadCount(commandLine.getThreadCount());
     FifHitReader::Settings settings;
     settings.readLines
         = options.before > 0 || options.after > 0 || options.mode == FifOutputOptions::Json;
@@ -177,19 +172,19 @@ void FifSearchRun::searchFolder(const QString& folder)
     settings.skipOwnOutput = ownOutputMatters();
     settings.maxDepth = commandLine.getMaxDepth();
     settings.relativeToCurrent = !pathsNamed;
-    FifHitReader reader(job, *writer, output, settings);
+    FifHitReader reader(*writer, output, settings);
     reader.setFolder(folder);
     reader.reportProblem = [this](const QString& path, const QString& reason) {
         reportProblem(path, reason);
     };
-    QEventLoop loop;
-    QObject::connect(&output, &FifOutputStream::writingFailed, job, &FifJob::stop);
-    QObject::connect(job, &QThread::finished, &loop, &QEventLoop::quit);
     FifInput request = commandLine.getRequest();
     request.where = folder;
-    if (job->start(request))
-        loop.exec();
-    QObject::disconnect(&output, nullptr, job, nullptr);
+    // The search reports in walk order on its own threads, straight to the
+    // reader: no hit goes through a model or an event loop.
+    FifSearch search(request, reader, [&reader] { return reader.shouldStop(); });
+    search.setThreadCount(FifJob::boundedThreadCount(commandLine.getThreadCount()));
+    search.run();
+    reader.finish();
 }
 
 void FifSearchRun::searchStream(FifLineSource& source, const QString& name)

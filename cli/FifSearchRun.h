@@ -14,12 +14,11 @@ namespace Orba {
 
 class FifLinePrinter;
 class FifLineSource;
-class FifManager;
 class FifResultWriter;
 
 // One run of `fif`: each path in turn, as grep takes them. A folder is
-// searched by a job of the library (its walk, its threads, its name
-// filter); a file named, standard input ("-") and a pipe are read line by
+// searched by the library's plain search (FifSearch: its walk, its
+// threads, its name filter, as a job's); a file named, standard input ("-") and a pipe are read line by
 // line here and matched with the request's own expression. Problems with a
 // path are reported as grep reports them and the other paths are searched
 // all the same.
@@ -53,7 +52,6 @@ private:
     FifOutputStream output;
     std::unique_ptr<FifLinePrinter> printer;
     std::unique_ptr<FifResultWriter> writer;
-    std::unique_ptr<FifManager> manager;
     bool pathsNamed = false;
     bool problem = false;
 };

@@ -1,9 +1,9 @@
 // fif: searches files as the Find in Files dialog does, and speaks grep's
 // and ripgrep's language on the command line.
 //
-// Folders are searched along the very path of the GUI: a job with its
-// worker threads, whose hits reach the job's model through its outbox on
-// this event loop, and are written from the model as they arrive.
+// Folders are searched by the search the GUI's jobs run (FifSearch), with
+// its walk and scanning threads; its hits are written in walk order as the
+// search reports them, without a model or an event loop between.
 
 #include "FifCommandLine.h"
 #include "FifJob.h"

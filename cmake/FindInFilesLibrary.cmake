@@ -18,6 +18,8 @@ set(FIF_PRIVATE_HEADERS
     ${PROJECT_SOURCE_DIR}/engine/FifIgnoreStack.h
     ${PROJECT_SOURCE_DIR}/engine/FifOutbox.h
     ${PROJECT_SOURCE_DIR}/engine/FifLineScanner.h
+    ${PROJECT_SOURCE_DIR}/engine/FifLineMatcher.h
+    ${PROJECT_SOURCE_DIR}/engine/FifUtf8Line.h
     ${PROJECT_SOURCE_DIR}/engine/FifPrefilter.h
     ${PROJECT_SOURCE_DIR}/engine/FifPatternLimits.h
     ${PROJECT_SOURCE_DIR}/engine/FifRegExpTranslator.h

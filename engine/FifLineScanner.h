@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FifAsciiMatcher.h"
 #include "FifFileDecoder.h"
 #include "FifFileDevice.h"
-#include "FifPrefilter.h"
-#include "FifRegExpRunner.h"
+#include "FifLineMatch.h"
+#include "FifLineMatcher.h"
+#include "FifUtf8Line.h"
 
 #include <QString>
 #include <QtCore5Compat/QRegExp>
@@ -16,8 +16,10 @@ class QIODevice;
 namespace Gui {
 namespace Orba {
 
-// Reads a text file line by line and reports the first match of each line.
-// It knows nothing of jobs or signals, so it can be driven by any reader.
+// Reads a text file line by line and reports the first match of each line:
+// the per-file part of a scan (blocks, lines, counting, stop polls), asking
+// a FifLineMatcher of each line. It knows nothing of jobs or signals, so it
+// can be driven by any reader.
 //
 // Lines are physical lines, whatever their length; "\n" ends a line and a
 // "\r" before it belongs to the terminator. Files that start with a UTF-16 or
@@ -27,15 +29,7 @@ namespace Orba {
 class FifLineScanner
 {
 public:
-    struct Match
-    {
-        int line;       // from 1
-        int offset;     // characters before the match, line breaks counted as one
-        int rawOffset;  // the same, line breaks counted as stored
-        QString text;   // the line without its terminator
-        int column;     // where the match starts in `text`
-        int length;     // the characters it spans
-    };
+    using Match = FifLineMatch;
 
     // Called for every matching line.
     using MatchSink = std::function<void(const Match&)>;
@@ -63,59 +57,66 @@ public:
     // every match holds (FifPrefilter), and lines of ASCII characters that
     // PCRE2 finds no match in (FifAsciiMatcher). Off, every line is decoded
     // and matched by QRegExp: the results are the same, only slower.
-    void setPrefilterEnabled(bool enabled)
-    {
-        usePrefilter = enabled && (prefilter.isActive() || asciiMatcher.isActive());
-    }
-    bool isPrefilterEnabled() const { return usePrefilter; }
+    void setPrefilterEnabled(bool enabled) { matcher.setFastPathEnabled(enabled); }
+    bool isPrefilterEnabled() const { return matcher.isFastPathEnabled(); }
 
 private:
+    using Verdict = FifLineMatcher::Verdict;
+
     // Reads the rest of the device a block at a time and hands each block to
     // `take`, until the end (true), a stop request before a further block or
     // `take` refusing (false).
     template <typename Take>
     bool readBlocks(QIODevice& device, Take take);
-    void scanUtf8(QIODevice& device, FifFileDecoder& decoder);
+    void scanUtf8(QIODevice& device);
     void scanDecoded(QIODevice& device, FifFileDecoder& decoder);
+
+    // The UTF-8 scan, block by block; each returns false once a stop was
+    // requested.
+    bool takeUtf8Block(const char* data, qint64 size);
+    // Matches the whole lines of [begin, end), each ended by "\n". Only the
+    // lines the prefilter points at are decoded and matched.
+    bool scanLines(const char* begin, const char* end);
+    // Matches the line gathered in `line`, or passes over one that cannot
+    // match.
+    bool finishLine(bool newline);
+    // The same for a line that lies whole in the buffer, ended by "\n"
+    // and kept whole: sifted and decoded where it lies. No match starts
+    // before `candidate`.
+    bool finishWholeLine(const char* lineStart, const char* newline, const char* candidate);
+    // Counts the whole lines of [begin, end) that cannot match; returns
+    // whether a line numbered by a multiple of pollInterval, where the stop
+    // flag is read, was passed over.
+    bool passOver(const char* begin, const char* end);
+    // Counts the lines left uncounted after the last candidate of a block.
+    bool settle();
+
     // Matches one line and advances the counters past it. `extraChars` are
     // characters of the line that were not kept in `text`.
     // `knownColumn`, when not -1, is where the first match starts, found
-    // without QRegExp (see sift()).
+    // without QRegExp (see FifLineMatcher::sift()).
     // `matches`: PCRE2 found a match, which is reported at the line's
     // start if QRegExp finds none in `text` (the part of an over-long line
     // it was given) or `knownColumn` is beyondText.
     static constexpr int beyondText = -2;
     void matchLine(const QString& text, int terminatorLength, qint64 extraChars,
                    int knownColumn = -1, bool matches = false);
-    // Whether the UTF-8 line [begin, end) may match (and, when it cannot,
-    // whether it is known to be ASCII: its length is then its size). No
-    // match starts before `from`. Where the prefilter's needle is the whole
-    // expression and the line is ASCII, the first place it is found is the
-    // first match: `column` is set to it.
-    enum Sifted { CannotMatch, CannotMatchAscii, MayMatch, Matches };
-    Sifted sift(const char* begin, const char* end, const char* from, int* column) const;
     // Matches the sifted UTF-8 line [begin, end), of any length, or passes
     // over it, and advances the counters past it.
-    void matchSifted(const char* begin, const char* end, int terminatorLength, Sifted sifted,
-                     int column, FifFileDecoder& decoder);
+    void matchSifted(const char* begin, const char* end, int terminatorLength, Verdict verdict,
+                     int column);
     void advance(qint64 chars, int terminatorLength);
-    // The first match in `text`, as rx.indexIn() with QRegExp::CaretAtZero
-    // finds it, and its length; sets `stopped` when a stop request ends the
-    // search first (see FifRegExpRunner).
+    // The first match in `text` and its length; sets `stopped` when a stop
+    // request ends the search first.
     int indexIn(const QString& text, int* length);
     bool stopRequested() const { return *stopPoll && (*stopPoll)(); }
 
-    FifPrefilter prefilter;
-    FifAsciiMatcher asciiMatcher;
-    bool usePrefilter;
-    Qt::CaseSensitivity matchCase;
+    FifLineMatcher matcher;
     qint64 maxLineBytes;
     qint64 blockSize;
     // Two, so that a block passed over can be counted after the next read.
     QByteArray buffers[2];
     int current = 0;
-    // Finds each match so that a stop is never kept waiting long.
-    FifRegExpRunner runner;
 
     // The scan under way.
     const MatchSink* sink = nullptr;
@@ -125,6 +126,13 @@ private:
     qint64 lineNumber = 1;
     qint64 offset = 0;
     qint64 rawOffset = 0;
+    // Its UTF-8 reading: the line begun in an earlier block, and the whole
+    // lines after the last candidate of a block, which are counted only once
+    // a later line needs the counts, so not at all when the file ends first.
+    FifFileDecoder* decoder = nullptr;
+    FifUtf8Line line;
+    const char* uncountedFrom = nullptr;
+    const char* uncountedTo = nullptr;
 };
 
 } // namespace Orba

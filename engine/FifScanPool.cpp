@@ -1,6 +1,7 @@
 #include "FifScanPool.h"
 
 #include "FifFileScanner.h"
+#include "FifHit.h"
 #include "FifJob.h"
 
 #include <QFile>
@@ -13,9 +14,19 @@
 namespace Gui {
 namespace Orba {
 
-FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,
+namespace {
+
+// The lists of held hits kept for reuse, and the largest kept.
+constexpr size_t maxSpareLists = 16;
+constexpr qsizetype maxSpareHits = 4096;
+// The hits a thread hands in at once, at most.
+constexpr qsizetype pendingHits = 64;
+
+} // namespace
+
+FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
                          Receiver& reports, const Limits& bounds)
-    : job(owner)
+    : stopPoll(std::move(shouldStop))
     , receiver(reports)
     , limits(bounds)
 {
@@ -42,9 +53,9 @@ FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCou
                     size_t(256));
 }
 
-FifScanPool::FifScanPool(FifJob* owner, const QRegExp& expression, int threadCount,
+FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
                          Receiver& reports)
-    : FifScanPool(owner, expression, threadCount, reports, Limits())
+    : FifScanPool(std::move(shouldStop), expression, threadCount, reports, Limits())
 {
 }
 
@@ -70,7 +81,11 @@ FifScanPool::File* FifScanPool::append(std::unique_lock<std::mutex>& guard, cons
     if (stopping)
         return nullptr;
     files.emplace_back();
-    files.back().path = path;
+    // A copy of its own: the walk builds its paths in one buffer, which it
+    // changes in place once nobody else holds it. Sharing it would make
+    // that hand-over rest on Qt's reference count alone, which
+    // ThreadSanitizer cannot see in Debian's uninstrumented Qt.
+    files.back().path = QString(path.constData(), path.size());
     return &files.back();
 }
 
@@ -92,7 +107,7 @@ bool FifScanPool::add(const QString& path, const FifFolderWalker::FolderRef& fol
     ++taken;
     file->state = File::Opening;
     guard.unlock();
-    scanFile(*file, *scanners.front());
+    scanFile(*file, *scanners.front(), walkPending);
     return !shouldStop();
 }
 
@@ -130,7 +145,7 @@ bool FifScanPool::shouldStop()
 {
     if (stopping.load(std::memory_order_relaxed))
         return true;
-    if (!job || !job->shouldStop())
+    if (!stopPoll || !stopPoll())
         return false;
     std::lock_guard<std::mutex> guard(lock);
     noteStop();
@@ -150,12 +165,13 @@ void FifScanPool::waitOn(std::condition_variable& condition, std::unique_lock<st
     // Normally a thread that polls the stop flag notes the stop for all;
     // the timeout covers a stop that comes while no thread polls.
     if (condition.wait_for(guard, std::chrono::milliseconds(50)) == std::cv_status::timeout
-        && job && job->shouldStop())
+        && stopPoll && stopPoll())
         noteStop();
 }
 
 void FifScanPool::runThread(FifFileScanner& scanner)
 {
+    Pending pending;
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
         while (!stopping && taken == files.size() && !noMoreFiles) {
@@ -170,14 +186,20 @@ void FifScanPool::runThread(FifFileScanner& scanner)
             continue;
         file.state = File::Opening;
         guard.unlock();
-        scanFile(file, scanner);
+        scanFile(file, scanner, pending);
         guard.lock();
     }
 }
 
-void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
+void FifScanPool::scanFile(File& file, FifFileScanner& scanner, Pending& pending)
 {
-    const auto poll = [this] { return shouldStop(); };
+    // The poll comes every few lines on this thread: the hits found go
+    // before the stop is looked at.
+    const auto poll = [&] {
+        if (!pending.isEmpty())
+            hitsFound(file, pending);
+        return shouldStop();
+    };
     const bool isText =
         file.folder ? scanner.open(file.path, file.folder->descriptor(), file.name, poll)
                     : scanner.open(file.path, AT_FDCWD, QFile::encodeName(file.path), poll);
@@ -193,14 +215,19 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
     // Done, the file may be gone now.
     if (!isText)
         return;
-    const QString& path = file.path;
     const bool hasHit = scanner.scan(
-        [&](const FifLineScanner::Match& match) {
-            FifHit hit(path, match.line, match.text, match.offset, match.rawOffset, job);
-            hit.setFirstMatch(match.column, match.length);
-            hitFound(file, hit);
+        [&](const FifLineMatch& match) {
+            pending.append(match);
+            FifLineMatch& held = pending.last();
+            if (held.text.size() > FifHit::maxTextLength)
+                held.text = FifHit::windowOf(held.text, held.column, held.length, FifHit::maxTextLength,
+                                             &held.textStart, &held.cutAtEnd);
+            if (pending.size() >= pendingHits)
+                hitsFound(file, pending);
         },
         poll);
+    if (!pending.isEmpty())
+        hitsFound(file, pending);
     std::lock_guard<std::mutex> guard(lock);
     file.hasHit = hasHit;
     file.error = scanner.getError();
@@ -209,16 +236,24 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner)
         advance();
 }
 
-void FifScanPool::hitFound(File& file, const FifHit& hit)
+void FifScanPool::hitsFound(File& file, Pending& pending)
 {
     std::unique_lock<std::mutex> guard(lock);
     if (isHead(file) && file.started) {
-        receiver.hitFound(hit);
+        for (const FifLineMatch& match : qAsConst(pending))
+            receiver.hitFound(file.path, match);
+        pending.clear();
         return;
     }
-    file.held.append(hit);
-    ++heldHits;
-    heldChars += hit.text.size();
+    if (file.held.capacity() == 0 && !spareLists.empty()) {
+        file.held = std::move(spareLists.back());
+        spareLists.pop_back();
+    }
+    for (const FifLineMatch& match : qAsConst(pending))
+        heldChars += match.text.size();
+    file.held.append(pending);
+    heldHits += pending.size();
+    pending.clear();
     // The head never waits here, so this ends; advance() reports what is
     // held when the file comes to the head.
     while ((heldHits > limits.heldHits || heldChars > limits.heldChars) && !isHead(file)
@@ -242,15 +277,18 @@ void FifScanPool::advance()
             receiver.fileStarted(head.path);
         }
         if (!head.held.isEmpty()) {
-            for (const FifHit& hit : qAsConst(head.held)) {
-                receiver.hitFound(hit);
-                heldChars -= hit.text.size();
+            for (const FifLineMatch& match : qAsConst(head.held)) {
+                receiver.hitFound(head.path, match);
+                heldChars -= match.text.size();
             }
             heldHits -= head.held.size();
             head.held.clear();
         }
         if (head.state != File::Done)
             return;
+        if (head.held.capacity() > 0 && head.held.capacity() <= maxSpareHits
+            && spareLists.size() < maxSpareLists)
+            spareLists.push_back(std::move(head.held));
         if (head.started)
             receiver.fileEnded(head.hasHit);
         if (head.error != 0 && !stopping)

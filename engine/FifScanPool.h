@@ -1,13 +1,16 @@
 #pragma once
 
 #include "FifFolderWalker.h"
-#include "FifHit.h"
+#include "FifSearchSink.h"
+
+#include <QList>
 
 #include <QString>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,7 +22,6 @@ namespace Gui {
 namespace Orba {
 
 class FifFileScanner;
-class FifJob;
 
 // Scans the files a walk hands in on a few threads of its own and reports
 // what it finds in walk order, as one thread scanning them in turn would.
@@ -37,22 +39,11 @@ class FifJob;
 class FifScanPool
 {
 public:
-    // Takes the reports, in walk order and one at a time, on whichever of
-    // the pool's threads (or the walk's) makes them, with the pool's lock
-    // held: a receiver must not call back into the pool.
-    class Receiver
-    {
-    public:
-        virtual ~Receiver() = default;
-        // A text file is about to be scanned.
-        virtual void fileStarted(const QString& path) = 0;
-        virtual void hitFound(const FifHit& hit) = 0;
-        virtual void fileEnded(bool hasHit) = 0;
-        // A file or folder of the walk could not be opened or read whole
-        // (`error`, the system's error number); after the end of a file
-        // whose reading failed midway.
-        virtual void cannotRead(const QString& path, int error) = 0;
-    };
+    // Takes the reports, in walk order and one at a time, with the pool's
+    // lock held: a receiver must not call back into the pool.
+    using Receiver = FifSearchSink;
+    // Polled by every thread of the pool; true ends the search.
+    using StopPoll = std::function<bool()>;
 
     // Bounds of what is in flight: files per scanning thread, and the hits
     // (and their characters) held for files not at the head.
@@ -64,11 +55,12 @@ public:
     };
 
     // With one thread, files are scanned on the walk's thread as they are
-    // handed in, and no thread is started. A stop is the job's (none
-    // without a job).
-    FifScanPool(FifJob* job, const QRegExp& expression, int threadCount, Receiver& receiver,
-                const Limits& limits);
-    FifScanPool(FifJob* job, const QRegExp& expression, int threadCount, Receiver& receiver);
+    // handed in, and no thread is started. Without a stop poll the search
+    // runs to its end.
+    FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
+                Receiver& receiver, const Limits& limits);
+    FifScanPool(StopPoll shouldStop, const QRegExp& expression, int threadCount,
+                Receiver& receiver);
     // Ends the threads (stopping them unless finish() was called) and waits
     // for them; what is still held is dropped.
     ~FifScanPool();
@@ -85,7 +77,7 @@ public:
     // No more files: waits until all handed in are scanned and reported, or
     // until a stop.
     void finish();
-    // The job's stop flag, noted for the whole pool once seen. Not to be
+    // The stop poll's answer, noted for the whole pool once seen. Not to be
     // called with the pool's lock held.
     bool shouldStop();
 
@@ -102,28 +94,33 @@ private:
         bool isText = false;
         bool started = false;  // fileStarted() was reported
         bool hasHit = false;
-        FifHitList held;
+        QList<FifLineMatch> held;
     };
 
     // Makes room for one more file and appends it; null after a stop.
     File* append(std::unique_lock<std::mutex>& guard, const QString& path);
+    // The hits a thread found and has not handed in yet: they go under the
+    // lock a few at a time, at each stop poll and at the file's end.
+    using Pending = QList<FifLineMatch>;
     void runThread(FifFileScanner& scanner);
-    void scanFile(File& file, FifFileScanner& scanner);
-    void hitFound(File& file, const FifHit& hit);
+    void scanFile(File& file, FifFileScanner& scanner, Pending& pending);
+    // Reports or holds `pending`, and empties it.
+    void hitsFound(File& file, Pending& pending);
     // Reports what the head and the files behind it have ready, taking
     // finished files off the head. Called with the lock held when the state
     // of the head changed.
     void advance();
     bool isHead(const File& file) const { return !files.empty() && &files.front() == &file; }
     void noteStop();
-    // Waits for `condition`, noticing a stop of the job even when no thread
+    // Waits for `condition`, noticing a stop even when no thread
     // of the pool is there to poll it.
     void waitOn(std::condition_variable& condition, std::unique_lock<std::mutex>& guard);
 
-    FifJob* const job;
+    const StopPoll stopPoll;
     Receiver& receiver;
     const Limits limits;
     std::vector<std::unique_ptr<FifFileScanner>> scanners;
+    Pending walkPending;  // of the walk's thread, which scans with one thread
     std::vector<std::thread> threads;
     size_t maxFiles = 1;
 
@@ -142,6 +139,8 @@ private:
     size_t taken = 0;
     qsizetype heldHits = 0;
     qint64 heldChars = 0;
+    // Emptied lists of held hits, their memory kept for the next files.
+    std::vector<QList<FifLineMatch>> spareLists;
     bool noMoreFiles = false;
     std::atomic<bool> stopping{false};
 };

@@ -2,10 +2,8 @@
 
 #include "FifFileDevice.h"
 #include "FifFileScanner.h"
-#include "FifFolderWalker.h"
 #include "FifJob.h"
-#include "FifNameFilter.h"
-#include "FifPatternLimits.h"
+#include "FifSearch.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -16,12 +14,9 @@ namespace Orba {
 FifWorker::FifWorker(FifJob* owner)
     : job(owner)
 {
-    if (job)
-        input = job->getInput();
-    filter = std::make_unique<FifNameFilter>(
-        input.filter.split(QObject::tr(";"), Qt::SkipEmptyParts, Qt::CaseSensitive));
     if (!job)
         return;
+    input = job->getInput();
     // Direct: the job's outbox takes the events on the thread that reports
     // them and carries them to the GUI thread in their order.
     connect(this, &FifWorker::searching, job, &FifJob::postSearching, Qt::DirectConnection);
@@ -34,58 +29,24 @@ FifWorker::FifWorker(FifJob* owner)
 
 FifWorker::~FifWorker()
 {
-    pool.reset();
     if (job)
         job->setShouldStop(false);
 }
 
 void FifWorker::searchFolders()
 {
-    // A request nobody checked may still hold an expression past the
-    // bounds QRegExp can compile; such a search finds nothing.
-    const QRegExp expression = input.getRegExp();
-    if (!input.what.isEmpty() && !FifPatternLimits::check(expression).isEmpty())
-        return;
-    QList<QDir> folders;
-    for (const QString& folder : input.getFolders())
-        addFolder(QDir(folder), folders);
     // A worker run in the job's own thread (the GUI thread) scans there too:
     // its events are delivered as they come, and nobody would take them
     // from threads of its own.
     int threads = job ? job->getThreadCount() : 1;
     if (job && QThread::currentThread() == job->thread())
         threads = 1;
-    Receiver& receiver = *this;
-    pool = std::make_unique<FifScanPool>(job, expression, threads, receiver);
-    for (const QDir& folder : qAsConst(folders)) {
-        if (shouldStop())
-            break;
-        searchFolder(folder);
-    }
-    pool->finish();
-    pool.reset();
-}
-
-void FifWorker::addFolder(const QDir& folder, QList<QDir>& folders)
-{
-    if (folder.exists())
-        folders.append(folder);
-}
-
-bool FifWorker::shouldStop() const
-{
-    return pool ? pool->shouldStop() : job && job->shouldStop();
-}
-
-void FifWorker::searchFolder(const QDir& folder)
-{
-    FifFolderWalker walker(*filter, input.includeSubFolders, input.skipIgnored);
-    walker.walk(
-        folder.path(),
-        [this](const QString& path, const FifFolderWalker::FolderRef& parent,
-               const QByteArray& name) { return pool->add(path, parent, name); },
-        [this](const QString& path, int error) { return pool->addUnreadable(path, error); },
-        [this] { return shouldStop(); });
+    FifJob* const owner = job;
+    FifSearch search(input, *this,
+                     owner ? FifSearch::StopPoll([owner] { return owner->shouldStop(); })
+                           : FifSearch::StopPoll());
+    search.setThreadCount(threads);
+    search.run();
 }
 
 bool FifWorker::isTextFile(const QFileInfo& info)
@@ -105,8 +66,13 @@ void FifWorker::fileStarted(const QString& path)
     emit searching(path);
 }
 
-void FifWorker::hitFound(const FifHit& hit)
+void FifWorker::hitFound(const QString& path, const FifLineMatch& match)
 {
+    FifHit hit(path, match.line, match.text, match.offset, match.rawOffset, job);
+    hit.column = match.column;
+    hit.length = match.length;
+    hit.textStart = match.textStart;
+    hit.cutAtEnd = match.cutAtEnd;
     // The first hits of a search go singly, so they show at once; later ones
     // in batches whose size grows with the rows the model already holds.
     const int rows = job ? job->getLineHitCount() : 0;

@@ -2,13 +2,9 @@
 
 #include "FifHit.h"
 #include "FifInput.h"
-#include "FifScanPool.h"
+#include "FifSearchSink.h"
 
-#include <QDir>
-#include <QList>
 #include <QObject>
-
-#include <memory>
 
 class QFileInfo;
 
@@ -16,15 +12,13 @@ namespace Gui {
 namespace Orba {
 
 class FifJob;
-class FifNameFilter;
 
-// Walks the folders of a job's request depth-first and has every text file
-// in it scanned, by a pool of scanning threads or (with one thread, or when
-// run in the job's own thread) by the walking thread itself. Lives on the
-// job's thread for one run; reaches the job only through its locked
-// operations and its signals, which carry the search's events, in
-// walk order, to the job's outbox.
-class FifWorker : public QObject, private FifScanPool::Receiver
+// Runs a job's request as a plain search (FifSearch), on the job's thread
+// for one run, and turns what it finds into the job's events: it raises the
+// job's counters through its locked operations and emits the signals that
+// carry the search's events, in walk order, to the job's outbox, batching
+// the hits.
+class FifWorker : public QObject, private FifSearchSink
 {
     Q_OBJECT
 
@@ -46,26 +40,16 @@ signals:
     // A file or folder inside the tree that exists but cannot be read.
     void unreadable(const QString& path, const QString& reason);
 
-protected:
-    // Walks one folder that the request names.
-    virtual void searchFolder(const QDir& folder);
-
 private:
-    void addFolder(const QDir& folder, QList<QDir>& folders);
-    bool shouldStop() const;
-    // The pool's reports, in walk order: the counters are raised and the
-    // signals emitted here, batching the hits.
+    // The search's reports, in walk order.
     void fileStarted(const QString& path) override;
-    void hitFound(const FifHit& hit) override;
+    void hitFound(const QString& path, const FifLineMatch& match) override;
     void fileEnded(bool hasHit) override;
     void cannotRead(const QString& path, int error) override;
     void sendBatch();
 
     FifJob* job;
     FifInput input;
-    std::unique_ptr<FifNameFilter> filter;
-    // The run's pool, while searchFolders() runs.
-    std::unique_ptr<FifScanPool> pool;
     // Hits of the file being reported that wait to go as one batch.
     FifHitList batch;
 };

@@ -9,6 +9,7 @@
 #include "FifSettings.h"
 #include "FifReference.h"
 #include "FifTest.h"
+#include "FifSearch.h"
 #include "FifWorker.h"
 #include "MainWindow.h"
 
@@ -101,19 +102,23 @@ void record(FifJob* job, QStringList* events, QSet<QString>* hitFiles)
     });
 }
 
-struct PoolRecorder : FifScanPool::Receiver {  // what a pool reports, as expected() has it
+struct PoolRecorder : FifScanPool::Receiver {  // what a pool or a plain search reports, as expected() has it
     QStringList events;
-    int hitFiles = 0;
-    void fileStarted(const QString& path) override { events << "searching " + path; }
-    void hitFound(const FifHit& h) override { events << hitLine(h.file, h.line, h.text, h.offset, h.rawOffset); }
+    int hitFiles = 0, hits = 0, stopAt = INT_MAX;  // a stop once `stopAt` hits or `stuck` came
+    QString stuck;
+    std::atomic<bool> stop{false};
+    void fileStarted(const QString& path) override
+    {
+        events << "searching " + path;
+        stop = stop || hits >= stopAt || events.last() == stuck;
+    }
+    void hitFound(const QString& file, const FifLineMatch& m) override
+    {
+        events << hitLine(file, m.line, m.text, m.offset, m.rawOffset);
+        stop = stop || ++hits >= stopAt;
+    }
     void fileEnded(bool hasHit) override { hitFiles += hasHit; }
     void cannotRead(const QString& path, int) override { events << "unreadable " + path; }
-};
-
-struct FolderRecorder : FifWorker {  // walks nothing: notes the folders that a request names
-    using FifWorker::FifWorker;
-    void searchFolder(const QDir& folder) override { folders << folder.path(); }
-    QStringList folders;
 };
 
 } // namespace
@@ -240,6 +245,12 @@ private slots:
                     && !events.contains("searching " + ref + "/enc/u16-20.txt") && want.size() - files > 300);
         if (in.filter.contains('!'))
             QVERIFY(files > 3 && events.filter(QRegularExpression(in.where == ref ? "/sub/|/n/|/\\.hid" : "/deeper/")).isEmpty());
+        PoolRecorder plain;  // the plain search, without a job, reports the same
+        FifSearch search(in, plain);
+        search.setThreadCount(threads);
+        search.run();
+        QCOMPARE(plain.events.filter(QRegularExpression("^(?!unreadable )")), want);
+        QCOMPARE(plain.hitFiles, hitFiles.size());
     }
 
     // Tiny bounds keep the scanning threads waiting at every turn, for room
@@ -296,6 +307,13 @@ private slots:
         const int files = events.filter(QRegularExpression("^searching /")).size();
         QVERIFY(job->getReadFileCount() == files && job->getFileHitCount() == hitFiles.size()
                 && job->getLineHitCount() == events.size() - files && job->getLineHitCount() >= qMin(rows, 300));
+        PoolRecorder plain;  // the plain search, stopped by its own poll
+        plain.stopAt = rows, plain.stuck = stuck;
+        FifSearch search(FifTest::request(pattern, ref + ';' + slow, QRegExp::RegExp2), plain, [&] { return plain.stop.load(); });
+        search.setThreadCount(3);
+        search.run();
+        const QStringList got = plain.events.filter(QRegularExpression("^(?!unreadable )"));
+        QVERIFY2(got == all.mid(0, got.size()) && plain.hits >= qMin(rows, 300), qPrintable(got.join('\n')));
     }
 
     // A stop while QRegExp needs seconds for each line (alternatives under a repetition, lines not
@@ -462,9 +480,7 @@ private slots:
         FifTest::watch(job->getHitsModel());
         job->stop();  // the job holds the request and reads nothing
         QVERIFY(FifTest::run(job, FifTest::request("needle", where)) && job->getReadFileCount() == 0);
-        FolderRecorder recorder(job);
-        recorder.searchFolders();
-        QTEST(recorder.folders, "folders");
+        QTEST(FifSearch::folders(job->getInput()), "folders");
         QVERIFY(FifTest::run(job, FifTest::request("needle", "src;" + root + "/include")));
         const QList<FifHit> hits = FifTest::hits(job->getHitsModel());
         QVERIFY(QDir::setCurrent(root + "/home") && hits.size() == 2 && hits[1].file == root + "/include/b.txt");

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace Gui {
+namespace Orba {
+
+// The first match of one line of a file, as a search finds it.
+struct FifLineMatch
+{
+    int line;       // from 1
+    int offset;     // characters before the match, line breaks counted as one
+    int rawOffset;  // the same, line breaks counted as stored
+    QString text;   // the line without its terminator
+    int column;     // where the match starts in the line; -1 when not known
+    int length;     // the characters it spans
+    // A line longer than a hit keeps is held as a window around its match:
+    // where `text` starts in the line, and whether the line goes on after it.
+    int textStart = 0;
+    bool cutAtEnd = false;
+};
+
+} // namespace Orba
+} // namespace Gui

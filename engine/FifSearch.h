@@ -1,0 +1,49 @@
+#pragma once
+
+#include "fif_export.h"
+#include "FifInput.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace Gui {
+namespace Orba {
+
+class FifSearchSink;
+
+// A search as such: walks the folders of a request and scans their text
+// files, on the calling thread and a pool of its own, and hands every file
+// and hit to a sink in walk order. It knows nothing of jobs, models or the
+// GUI thread; FifJob (through FifWorker) and `fif` each drive one.
+class FIF_EXPORT FifSearch
+{
+public:
+    // Polled often, from every thread of the search: true ends it. It must
+    // be cheap and safe to call from any thread.
+    using StopPoll = std::function<bool()>;
+
+    FifSearch(const FifInput& request, FifSearchSink& sink, StopPoll shouldStop = StopPoll());
+
+    // The threads that scan files; with 1 (the default) the calling thread
+    // scans them as it walks. Bounded by FifJob::boundedThreadCount().
+    void setThreadCount(int count) { threadCount = count; }
+
+    // Searches and returns once every file has been reported, or soon after
+    // a stop. After a stop the sink has been given a prefix of what the
+    // whole search gives. An expression past the bounds QRegExp can compile
+    // searches nothing.
+    void run();
+
+    // The folders a request names that exist, in its order.
+    static QStringList folders(const FifInput& request);
+
+private:
+    const FifInput input;
+    FifSearchSink& sink;
+    const StopPoll stopPoll;
+    int threadCount = 1;
+};
+
+} // namespace Orba
+} // namespace Gui
