@@ -145,7 +145,7 @@
 <context>
     <name>Gui::Orba::FifHitsModel</name>
     <message>
-        <location filename="../engine/FifHitsModel.cpp" line="+85"/>
+        <location filename="../engine/FifHitsModel.cpp" line="+92"/>
         <source>No Search Results</source>
         <translation type="unfinished"></translation>
     </message>
@@ -153,7 +153,7 @@
 <context>
     <name>Gui::Orba::FifHitsView</name>
     <message>
-        <location filename="../ui/FifHitsView.cpp" line="+74"/>
+        <location filename="../ui/FifHitsView.cpp" line="+76"/>
         <location line="+1"/>
         <source>Clear All</source>
         <translation type="unfinished"></translation>
@@ -180,11 +180,12 @@
     </message>
     <message>
         <location line="+2"/>
+        <location line="+116"/>
         <source>Stop</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-115"/>
         <source>Stop Job</source>
         <translation type="unfinished"></translation>
     </message>
@@ -209,7 +210,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+70"/>
         <source>Group by File</source>
         <translation type="unfinished"></translation>
     </message>
@@ -239,17 +240,29 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+266"/>
+        <location line="+34"/>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+30"/>
+        <source>The search has paused at %n line(s). Go on?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+308"/>
         <source>Searching...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>Searching %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+132"/>
+        <location line="+133"/>
         <source>%n line(s) found</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -298,7 +311,7 @@
 <context>
     <name>Gui::Orba::FifJob</name>
     <message numerus="yes">
-        <location filename="../engine/FifJob.cpp" line="+160"/>
+        <location filename="../engine/FifJob.cpp" line="+175"/>
         <source>Found %n line(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -480,7 +493,7 @@
     </message>
     <message>
         <location line="-75"/>
-        <location filename="../engine/FifWorker.cpp" line="+22"/>
+        <location filename="../engine/FifSearch.cpp" line="+41"/>
         <source>;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -500,13 +513,23 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../engine/FifPatternLimits.cpp" line="+352"/>
+        <location filename="../engine/FifPatternLimits.cpp" line="+396"/>
         <source>more than %1 nested groups</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
         <source>too large: more than %1 states once its repeats are written out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>more than %1 look-aheads in one expression once its repeats are written out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>more than %1 choices between anchors (^, $, \b, \B, look-aheads) once its repeats are written out</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -50,5 +50,12 @@
             <numerusform>%n files or folders could not be read</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>The search has paused at %n line(s). Go on?</source>
+        <translation>
+            <numerusform>The search has paused at %n line. Go on?</numerusform>
+            <numerusform>The search has paused at %n lines. Go on?</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
