@@ -103,9 +103,12 @@ void FifOutbox::setInterrupted(bool value)
 void FifOutbox::deliverAll()
 {
     {
-        // The search has ended: a hold has nothing more to hold back.
+        // The search has ended: a hold has nothing more to hold back, and a
+        // wake-up a hold left pending has nothing more to wake; the next
+        // search's first event posts its own.
         std::lock_guard<std::mutex> guard(lock);
         held = false;
+        wakePending = false;
         roomMade.notify_all();
     }
     if (!delivering)

@@ -316,6 +316,29 @@ private slots:
         QVERIFY2(got == all.mid(0, got.size()) && plain.hits >= qMin(rows, 300), qPrintable(got.join('\n')));
     }
 
+    // A search stopped while paused leaves the job as it was: the next one streams its rows, more
+    // than the outbox holds before its posters wait, and ends.
+    void stopWhilePaused()
+    {
+        QTemporaryDir tree;
+        for (int file = 0; file < 20; ++file)
+            QVERIFY(FifTest::write(tree.path(), QString("%1.txt").arg(file), QByteArray("needle\n").repeated(1000)));
+        FifManager manager;
+        FifJob* job = manager.getJob(0);
+        bool paused = false;
+        const auto pause = connect(job, &FifJob::searching, job, [job, &paused] {
+            if (!std::exchange(paused, true)) {
+                job->pause();
+                QTimer::singleShot(50, job, &FifJob::stop);
+            }
+        });
+        QVERIFY(FifTest::run(job, FifTest::request("needle", tree.path())) && job->wasStopped());
+        disconnect(pause);
+        QVERIFY(!job->isPaused());
+        QVERIFY(FifTest::run(job, FifTest::request("needle", tree.path())) && !job->wasStopped());
+        QCOMPARE(job->getHitsModel()->rowCount(), 20000);
+    }
+
     // A stop while QRegExp needs seconds for each line (alternatives under a repetition, lines not
     // ASCII) ends the search, on one thread and on several: these lines alone would take hours.
     void stopDuringCostlyLines()
