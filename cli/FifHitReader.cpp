@@ -149,7 +149,7 @@ void FifHitReader::takeHit(const FifLineMatch& hit)
     // A line with bytes that are not UTF-8 is written as the file holds it,
     // and an over-long one whole, where the hit keeps only a part.
     const bool ascii = QtPrivate::isAscii(hit.text);
-    const bool readLines = settings.readLines || hit.textStart > 0 || hit.cutAtEnd
+    const bool readLines = settings.readLines || hit.isCut()
                            || (!ascii && hit.text.contains(QChar::ReplacementCharacter));
     if (readLines && !lines && !reopened) {
         reopened = true;

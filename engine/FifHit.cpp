@@ -68,14 +68,6 @@ QString FifHit::windowOf(const QString& line, int column, int length, int size, 
     return window;
 }
 
-void FifHit::setFirstMatch(int matchColumn, int matchLength)
-{
-    column = matchColumn;
-    length = matchLength;
-    if (text.size() > maxTextLength)
-        text = windowOf(text, column, length, maxTextLength, &textStart, &cutAtEnd);
-}
-
 QString FifHit::toString() const
 {
     if (!isValid())

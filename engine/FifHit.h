@@ -49,8 +49,6 @@ public:
     // receives where the window starts in the line.
     static QString windowOf(const QString& line, int column, int length, int size, int* start,
                             bool* cutAtEnd = nullptr);
-    // Sets the first match and keeps only its window of an over-long `text`.
-    void setFirstMatch(int matchColumn, int matchLength);
     // "file (line): text" with native separators; empty for an invalid hit.
     QString toString() const;
     // The file's absolute canonical path, relative paths taken from the job's

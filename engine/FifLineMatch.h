@@ -18,6 +18,8 @@ struct FifLineMatch
     // where `text` starts in the line, and whether the line goes on after it.
     int textStart = 0;
     bool cutAtEnd = false;
+
+    bool isCut() const { return textStart > 0 || cutAtEnd; }
 };
 
 } // namespace Orba
