@@ -148,9 +148,10 @@ void FifHitReader::takeHit(const FifLineMatch& hit)
 {
     // A line with bytes that are not UTF-8 is written as the file holds it,
     // and an over-long one whole, where the hit keeps only a part.
-    const bool ascii = QtPrivate::isAscii(hit.text);
-    const bool readLines = settings.readLines || hit.isCut()
-                           || (!ascii && hit.text.contains(QChar::ReplacementCharacter));
+    const bool ascii = !hit.isBytes && QtPrivate::isAscii(hit.text);
+    const bool readLines =
+        settings.readLines || hit.isCut()
+        || (!hit.isBytes && !ascii && hit.text.contains(QChar::ReplacementCharacter));
     if (readLines && !lines && !reopened) {
         reopened = true;
         const int fd = FifLineSource::openFile(path, true);
@@ -172,8 +173,12 @@ void FifHitReader::takeHit(const FifLineMatch& hit)
     // alone tells its line.
     lines.reset();
     scratch.number = hit.line;
-    scratch.text = hit.text;
-    scratch.setBytesFromText(ascii);
+    if (hit.isBytes) {
+        scratch.setBytes(hit.bytes, writer.needsText() ? &utf8 : nullptr);
+    } else {
+        scratch.text = hit.text;
+        scratch.setBytesFromText(ascii);
+    }
     wanted = writer.addLine(scratch, true);
 }
 

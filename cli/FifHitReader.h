@@ -77,6 +77,7 @@ private:
     bool reopened = false; // read again, or tried to
     std::unique_ptr<FifLineSource> lines;
     FifLine scratch; // a hit's line, its memory kept from hit to hit
+    FifFileDecoder utf8; // a hit's bytes as text, where the writer needs it
 };
 
 } // namespace Orba

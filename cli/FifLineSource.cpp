@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -18,8 +19,18 @@ namespace Gui {
 namespace Orba {
 
 namespace {
+
 constexpr qint64 blockSize = 64 * 1024;
+
+// The bytes of a line's text: those before its terminator.
+qsizetype textSize(QByteArrayView line)
+{
+    if (!line.endsWith('\n'))
+        return line.size();
+    return line.size() - (line.endsWith("\r\n") ? 2 : 1);
 }
+
+} // namespace
 
 qsizetype FifLine::bytePosition(qsizetype position) const
 {
@@ -62,6 +73,18 @@ int FifLineSource::openFile(const QString& path, bool regularOnly)
         return -1;
     }
     return fd;
+}
+
+void FifLine::setBytes(QByteArrayView line, FifFileDecoder* decoder)
+{
+    if (decoder)
+        text = decoder->decode(line.first(textSize(line)));
+    else
+        text.resize(0);
+    const bool ended = line.endsWith('\n');
+    bytes.resize(line.size() + (ended ? 0 : 1));
+    std::memcpy(bytes.data(), line.data(), size_t(line.size()));
+    bytes.back() = '\n';
 }
 
 void FifLine::setBytesFromText(bool ascii)
@@ -161,10 +184,7 @@ bool FifLineSource::nextUtf8(FifLine* line)
         return false;
     const qsizetype next = end < 0 ? buffer.size() : end + 1;
     line->bytes = buffer.mid(start, next - start);
-    qsizetype content = line->bytes.size();
-    if (end >= 0)
-        content -= line->bytes.endsWith("\r\n") ? 2 : 1;
-    line->text = decoder->decode(QByteArrayView(line->bytes).first(content));
+    line->text = decoder->decode(QByteArrayView(line->bytes).first(textSize(line->bytes)));
     line->number = ++number;
     line->offset = offset;
     offset += line->bytes.size();

@@ -27,6 +27,12 @@ public:
     bool wantsOtherLines() const { return options.before > 0 || afterLeft > 0; }
     // Whether the lines after the last one given may be shown.
     bool wantsFollowingLines() const { return afterLeft > 0 && !fileDone; }
+    // Whether the lines given need their text, not only their bytes.
+    bool needsText() const
+    {
+        return printer.wantsSpans()
+               || (options.mode == FifOutputOptions::Count && options.onlyMatching);
+    }
     // False once nothing more of the file is wanted.
     bool addLine(const FifLine& line, bool matched);
     void endFile(qint64 bytesSearched);

@@ -183,6 +183,8 @@ void FifSearchRun::searchFolder(const QString& folder)
     // reader: no hit goes through a model or an event loop.
     FifSearch search(request, reader, [&reader] { return reader.shouldStop(); });
     search.setThreadCount(FifJob::boundedThreadCount(commandLine.getThreadCount()));
+    // Lines are written as the file holds them: no hit needs decoding first.
+    search.setLinesAsBytes(true);
     search.run();
     reader.finish();
 }

@@ -32,6 +32,8 @@ public:
     // Reports each matching line of the file opened last and closes it;
     // returns whether any line matched.
     bool scan(const MatchSink& sink, const StopPoll& shouldStop);
+    // See FifLineScanner::setLinesAsBytes().
+    void setLinesAsBytes(bool bytes) { scanner.setLinesAsBytes(bytes); }
     // Why the last open() or scan() could not read the whole file (an error
     // number worth telling, FifFileDevice::getError()); 0 when it could.
     int getError() const { return error; }

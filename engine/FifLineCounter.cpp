@@ -136,6 +136,11 @@ qint64 FifLineCounter::utf16Length(const char* bytes, qint64 size, FifFileDecode
     return decoder.decode(QByteArrayView(bytes, size)).size();
 }
 
+qint64 FifLineCounter::countLines(const char* begin, const char* end)
+{
+    return scanBytes(reinterpret_cast<const uchar*>(begin), end - begin).newlines;
+}
+
 FifLineCounter::Counts FifLineCounter::count(const char* begin, const char* end,
                                              FifFileDecoder& decoder)
 {

@@ -27,6 +27,9 @@ public:
     // the scan's own UTF-8 one.
     static Counts count(const char* begin, const char* end, FifFileDecoder& decoder);
 
+    // The lines of [begin, end) alone, which hold whole lines as above.
+    static qint64 countLines(const char* begin, const char* end);
+
     // The UTF-16 length `decoder` gives `size` bytes.
     static qint64 utf16Length(const char* bytes, qint64 size, FifFileDecoder& decoder);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace Gui {
@@ -18,6 +19,14 @@ struct FifLineMatch
     // where `text` starts in the line, and whether the line goes on after it.
     int textStart = 0;
     bool cutAtEnd = false;
+
+    // A search asked for lines as bytes (FifSearch::setLinesAsBytes) gives
+    // the line's own bytes, its terminator included when it has one, rather
+    // than its text, where it reads the file as UTF-8 and the line is at
+    // most FifHit::maxTextLength bytes long: `text` is empty then, `column`
+    // -1 where finding it needed QRegExp, the offsets 0.
+    QByteArray bytes{};
+    bool isBytes = false;
 
     bool isCut() const { return textStart > 0 || cutAtEnd; }
 };

@@ -1,5 +1,6 @@
 #include "FifLineScanner.h"
 
+#include "FifHit.h"
 #include "FifLineCounter.h"
 #include "FifLocker.h"
 
@@ -86,10 +87,12 @@ void FifLineScanner::matchSifted(const char* begin, const char* end, int termina
                                  Verdict verdict, int column)
 {
     const qint64 size = end - begin;
-    if (verdict == FifLineMatcher::CannotMatchAscii) {
+    if (linesAsBytes && size <= FifHit::maxTextLength) {
+        matchBytes(begin, end, terminator, verdict, column);
+    } else if (verdict == FifLineMatcher::CannotMatchAscii) {
         advance(size, terminator);
     } else if (verdict == FifLineMatcher::CannotMatch) {
-        advance(FifLineCounter::utf16Length(begin, size, *decoder), terminator);
+        advance(linesAsBytes ? 0 : FifLineCounter::utf16Length(begin, size, *decoder), terminator);
     } else if (size <= maxLineBytes) {
         matchLine(decoder->decode(QByteArrayView(begin, size)), terminator, 0, column);
     } else {
@@ -134,6 +137,32 @@ void FifLineScanner::matchLine(const QString& text, int terminatorLength, qint64
                       clampToInt(rawOffset + qMax(position, 0)), hitText, position, length});
     }
     advance(text.size() + extraChars, terminatorLength);
+}
+
+void FifLineScanner::matchBytes(const char* begin, const char* end, int terminatorLength,
+                                Verdict verdict, int column)
+{
+    const qint64 number = lineNumber++;
+    int length = 0;
+    switch (verdict) {
+    case FifLineMatcher::CannotMatch:
+    case FifLineMatcher::CannotMatchAscii:
+        return;
+    case FifLineMatcher::Confirmed:
+        break;  // where the match starts is not asked of QRegExp
+    case FifLineMatcher::Candidate:
+        if (column >= 0)
+            length = matcher.literalLength();
+        else if ((column = indexIn(decoder->decode(QByteArrayView(begin, end - begin)), &length)) < 0)
+            return;
+        break;
+    }
+    hasHit = true;
+    Match match{clampToInt(number), 0, 0, QString(), column, length};
+    match.bytes.reserve(end - begin + terminatorLength);
+    match.bytes.append(begin, end - begin).append("\r\n" + 2 - terminatorLength, terminatorLength);
+    match.isBytes = true;
+    (*sink)(match);
 }
 
 void FifLineScanner::advance(qint64 chars, int terminatorLength)
@@ -256,7 +285,11 @@ bool FifLineScanner::passOver(const char* begin, const char* end)
 {
     if (begin >= end)
         return false;
-    const FifLineCounter::Counts counts = FifLineCounter::count(begin, end, *decoder);
+    FifLineCounter::Counts counts;
+    if (linesAsBytes)
+        counts.lines = FifLineCounter::countLines(begin, end);
+    else
+        counts = FifLineCounter::count(begin, end, *decoder);
     const bool pollDue = lineNumber % pollInterval == 0
                          || (lineNumber + counts.lines - 1) / pollInterval
                                 != (lineNumber - 1) / pollInterval;

@@ -60,6 +60,13 @@ public:
     void setPrefilterEnabled(bool enabled) { matcher.setFastPathEnabled(enabled); }
     bool isPrefilterEnabled() const { return matcher.isFastPathEnabled(); }
 
+    // Whether hits of UTF-8 lines carry the line's bytes rather than its
+    // text (FifLineMatch::isBytes), for a reader that writes lines out as
+    // the file holds them and needs only their numbers. Lines that cannot
+    // match are then counted, not measured, and a line PCRE2 confirms is
+    // not given to QRegExp.
+    void setLinesAsBytes(bool bytes) { linesAsBytes = bytes; }
+
 private:
     using Verdict = FifLineMatcher::Verdict;
 
@@ -106,6 +113,10 @@ private:
     void matchSifted(const char* begin, const char* end, int terminatorLength, Verdict verdict,
                      int column);
     void advance(qint64 chars, int terminatorLength);
+    // Matches the UTF-8 line [begin, end), short enough to be reported as
+    // bytes, and advances the line number past it.
+    void matchBytes(const char* begin, const char* end, int terminatorLength, Verdict verdict,
+                    int column);
     // The first match in `text` and its length; sets `stopped` when a stop
     // request ends the search first.
     int indexIn(const QString& text, int* length);
@@ -123,6 +134,7 @@ private:
     const StopPoll* stopPoll = nullptr;
     bool stopped = false;
     bool hasHit = false;
+    bool linesAsBytes = false;
     qint64 lineNumber = 1;
     qint64 offset = 0;
     qint64 rawOffset = 0;

@@ -59,6 +59,14 @@ FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int thr
 {
 }
 
+void FifScanPool::setLinesAsBytes(bool bytes)
+{
+    // The threads touch their scanners only once given a file, under the lock.
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto& scanner : scanners)
+        scanner->setLinesAsBytes(bytes);
+}
+
 FifScanPool::~FifScanPool()
 {
     {
@@ -250,7 +258,7 @@ void FifScanPool::hitsFound(File& file, Pending& pending)
         spareLists.pop_back();
     }
     for (const FifLineMatch& match : qAsConst(pending))
-        heldChars += match.text.size();
+        heldChars += match.text.size() + match.bytes.size();
     file.held.append(pending);
     heldHits += pending.size();
     pending.clear();
@@ -279,7 +287,7 @@ void FifScanPool::advance()
         if (!head.held.isEmpty()) {
             for (const FifLineMatch& match : qAsConst(head.held)) {
                 receiver.hitFound(head.path, match);
-                heldChars -= match.text.size();
+                heldChars -= match.text.size() + match.bytes.size();
             }
             heldHits -= head.held.size();
             head.held.clear();

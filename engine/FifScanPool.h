@@ -65,6 +65,9 @@ public:
     // for them; what is still held is dropped.
     ~FifScanPool();
 
+    // Whether hits carry their lines as bytes (FifLineScanner::setLinesAsBytes);
+    // set before the first file is handed in.
+    void setLinesAsBytes(bool bytes);
     // Hands in the next file of the walk, the entry `name` of `folder`
     // (without a folder: `path` itself), which the pool keeps open until
     // the file is; waits while the files in flight are at their bound.

@@ -40,6 +40,7 @@ void FifSearch::run()
     const FifNameFilter filter(
         input.filter.split(QObject::tr(";"), Qt::SkipEmptyParts, Qt::CaseSensitive));
     FifScanPool pool(stopPoll, expression, threadCount, sink);
+    pool.setLinesAsBytes(linesAsBytes);
     for (const QString& root : roots) {
         if (pool.shouldStop())
             break;

@@ -29,6 +29,11 @@ public:
     // scans them as it walks. Bounded by FifJob::boundedThreadCount().
     void setThreadCount(int count) { threadCount = count; }
 
+    // Whether hits of UTF-8 lines carry the line's bytes rather than its
+    // text, column and offsets (FifLineMatch::isBytes): cheaper, for a sink
+    // that writes lines out and needs only their numbers. Off by default.
+    void setLinesAsBytes(bool bytes) { linesAsBytes = bytes; }
+
     // Searches and returns once every file has been reported, or soon after
     // a stop. After a stop the sink has been given a prefix of what the
     // whole search gives. An expression past the bounds QRegExp can compile
@@ -43,6 +48,7 @@ private:
     FifSearchSink& sink;
     const StopPoll stopPoll;
     int threadCount = 1;
+    bool linesAsBytes = false;
 };
 
 } // namespace Orba

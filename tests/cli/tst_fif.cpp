@@ -56,11 +56,12 @@ private slots:
                  {"t/m.txt", "needle 1\nneedle 2\nx\nneedle 3\ny\nz\nw\nv\nneedle 4"},
                  {"t/-dir/e.txt", "a -x- b\n"}, {"t/lat.txt", "caf\xe9 needle \xe9t\xe9\n"},
                  {"t/utf.txt", "\xc3\xa9 needle \xf0\x9f\x98\x80 needle\n"}, {"crlf.txt", "a\r\nneedle\r\n"},
+                 {"t/crlf.txt", "a needle\r\nx\r\n\xe9 needle\r\n"},
                  {"control.h", "\x01 not text\nneedle\n"}})
             QVERIFY(FifTest::write(tree.path(), path, bytes));
         QVERIFY(QFile::link("m.txt", tree.filePath("t/link.txt")) && QDir::setCurrent(tree.path()));
         files = QStringList{"t/src/a.cpp", "t/src/b.h", "t/src/sub/c.cpp", "t/m.txt", "t/-dir/e.txt",
-                            "t/lat.txt", "t/utf.txt"};
+                            "t/lat.txt", "t/utf.txt", "t/crlf.txt"};
     }
     // The same lines, file by file, and the same exit code as the tool whose
     // meaning of the flags fif takes.

@@ -107,6 +107,7 @@ struct PoolRecorder : FifScanPool::Receiver {  // what a pool or a plain search 
     int hitFiles = 0, hits = 0, stopAt = INT_MAX;  // a stop once `stopAt` hits or `stuck` came
     QString stuck;
     std::atomic<bool> stop{false};
+    bool bytes = false;  // hits of lines as bytes: checked against the file's own, offsets left out
     void fileStarted(const QString& path) override
     {
         events << "searching " + path;
@@ -114,7 +115,16 @@ struct PoolRecorder : FifScanPool::Receiver {  // what a pool or a plain search 
     }
     void hitFound(const QString& file, const FifLineMatch& m) override
     {
-        events << hitLine(file, m.line, m.text, m.offset, m.rawOffset);
+        QString text = m.text;
+        if (m.isBytes) {
+            QFile f(file);
+            const QList<QByteArray> lines = f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
+            const QByteArray own = lines.value(m.line - 1) + (m.line < lines.size() ? "\n" : "");
+            text = QString::fromUtf8(own.endsWith("\r\n") ? own.chopped(2) : own.endsWith('\n') ? own.chopped(1) : own);
+            if (m.bytes != own || !bytes)
+                text = "not the file's bytes: " + m.bytes;
+        }
+        events << (bytes ? hitLine(file, m.line, text, 0, 0) : hitLine(file, m.line, text, m.offset, m.rawOffset));
         stop = stop || ++hits >= stopAt;
     }
     void fileEnded(bool hasHit) override { hitFiles += hasHit; }
@@ -251,6 +261,14 @@ private slots:
         search.run();
         QCOMPARE(plain.events.filter(QRegularExpression("^(?!unreadable )")), want);
         QCOMPARE(plain.hitFiles, hitFiles.size());
+        PoolRecorder lines;  // and, asked for lines as bytes, the same lines but for their offsets
+        lines.bytes = true;
+        FifSearch bytes(in, lines);
+        bytes.setThreadCount(threads);
+        bytes.setLinesAsBytes(true);
+        bytes.run();
+        QCOMPARE(lines.events.filter(QRegularExpression("^(?!unreadable )")),
+                 QStringList(want).replaceInStrings(QRegularExpression(" @\\d+/\\d+\\|"), " @0/0|"));
     }
 
     // Tiny bounds keep the scanning threads waiting at every turn, for room
