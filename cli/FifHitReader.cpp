@@ -174,7 +174,7 @@ void FifHitReader::takeHit(const FifLineMatch& hit)
     lines.reset();
     scratch.number = hit.line;
     if (hit.isBytes) {
-        scratch.setBytes(hit.bytes, writer.needsText() ? &utf8 : nullptr);
+        scratch.setBytes(hit.bytes, hit.crlf, writer.needsText() ? &utf8 : nullptr);
     } else {
         scratch.text = hit.text;
         scratch.setBytesFromText(ascii);

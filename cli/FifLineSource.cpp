@@ -75,15 +75,17 @@ int FifLineSource::openFile(const QString& path, bool regularOnly)
     return fd;
 }
 
-void FifLine::setBytes(QByteArrayView line, FifFileDecoder* decoder)
+void FifLine::setBytes(QByteArrayView line, bool crlf, FifFileDecoder* decoder)
 {
     if (decoder)
-        text = decoder->decode(line.first(textSize(line)));
-    else
+        text = decoder->decode(line);
+    else if (!text.isEmpty())
         text.resize(0);
-    const bool ended = line.endsWith('\n');
-    bytes.resize(line.size() + (ended ? 0 : 1));
-    std::memcpy(bytes.data(), line.data(), size_t(line.size()));
+    const qsizetype size = line.size();
+    bytes.resize(size + (crlf ? 2 : 1));
+    std::memcpy(bytes.data(), line.data(), size_t(size));
+    if (crlf)
+        bytes[size] = '\r';
     bytes.back() = '\n';
 }
 

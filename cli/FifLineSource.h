@@ -28,10 +28,10 @@ struct FifLine
     // Sets `bytes` to `text` in UTF-8 and a line feed, reusing its memory;
     // `ascii`: whether the text is all ASCII.
     void setBytesFromText(bool ascii);
-    // Sets `bytes` to `line`, its terminator included when it has one,
-    // ended by a line feed in any case, reusing its memory; `text` to the
-    // line decoded by `decoder`, or empty without one.
-    void setBytes(QByteArrayView line, FifFileDecoder* decoder);
+    // Sets `bytes` to `line` (without terminator) and "\r\n" or "\n",
+    // reusing its memory; `text` to the line decoded by `decoder`, or empty
+    // without one.
+    void setBytes(QByteArrayView line, bool crlf, FifFileDecoder* decoder);
 };
 
 // Reads a file (or a pipe) line by line, forward only, with the search's

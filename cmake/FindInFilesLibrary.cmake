@@ -11,6 +11,7 @@ file(GLOB FIF_UI_SOURCES CONFIGURE_DEPENDS
 set(FIF_PRIVATE_HEADERS
     ${PROJECT_SOURCE_DIR}/engine/FifWorker.h
     ${PROJECT_SOURCE_DIR}/engine/FifScanPool.h
+    ${PROJECT_SOURCE_DIR}/engine/FifHitBatch.h
     ${PROJECT_SOURCE_DIR}/engine/FifFileScanner.h
     ${PROJECT_SOURCE_DIR}/engine/FifFolderWalker.h
     ${PROJECT_SOURCE_DIR}/engine/FifNameFilter.h

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace Gui {
@@ -21,12 +21,15 @@ struct FifLineMatch
     bool cutAtEnd = false;
 
     // A search asked for lines as bytes (FifSearch::setLinesAsBytes) gives
-    // the line's own bytes, its terminator included when it has one, rather
-    // than its text, where it reads the file as UTF-8 and the line is at
-    // most FifHit::maxTextLength bytes long: `text` is empty then, `column`
-    // -1 where finding it needed QRegExp, the offsets 0.
-    QByteArray bytes{};
+    // the line's own bytes without terminator, rather than its text, where
+    // it reads the file as UTF-8 and the line is at most
+    // FifHit::maxTextLength bytes long: `text` is empty then, `column` -1
+    // where finding it needed QRegExp, the offsets 0. The bytes are the
+    // search's own, valid during the sink's call only: a sink that keeps
+    // them copies them.
+    QByteArrayView bytes{};
     bool isBytes = false;
+    bool crlf = false;  // with isBytes: the line ends with "\r\n" rather than "\n" or nothing
 
     bool isCut() const { return textStart > 0 || cutAtEnd; }
 };

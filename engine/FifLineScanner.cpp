@@ -159,9 +159,9 @@ void FifLineScanner::matchBytes(const char* begin, const char* end, int terminat
     }
     hasHit = true;
     Match match{clampToInt(number), 0, 0, QString(), column, length};
-    match.bytes.reserve(end - begin + terminatorLength);
-    match.bytes.append(begin, end - begin).append("\r\n" + 2 - terminatorLength, terminatorLength);
+    match.bytes = QByteArrayView(begin, end - begin);
     match.isBytes = true;
+    match.crlf = terminatorLength == 2;
     (*sink)(match);
 }
 

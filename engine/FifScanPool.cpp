@@ -19,6 +19,7 @@ namespace {
 // The lists of held hits kept for reuse, and the largest kept.
 constexpr size_t maxSpareLists = 16;
 constexpr qsizetype maxSpareHits = 4096;
+constexpr qsizetype maxSpareBytes = 256 * 1024;
 // The hits a thread hands in at once, at most.
 constexpr qsizetype pendingHits = 64;
 
@@ -225,11 +226,14 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner, Pending& pending
         return;
     const bool hasHit = scanner.scan(
         [&](const FifLineMatch& match) {
-            pending.append(match);
-            FifLineMatch& held = pending.last();
-            if (held.text.size() > FifHit::maxTextLength)
+            if (match.text.size() > FifHit::maxTextLength) {
+                FifLineMatch held = match;
                 held.text = FifHit::windowOf(held.text, held.column, held.length, FifHit::maxTextLength,
                                              &held.textStart, &held.cutAtEnd);
+                pending.add(held);
+            } else {
+                pending.add(match);
+            }
             if (pending.size() >= pendingHits)
                 hitsFound(file, pending);
         },
@@ -248,8 +252,7 @@ void FifScanPool::hitsFound(File& file, Pending& pending)
 {
     std::unique_lock<std::mutex> guard(lock);
     if (isHead(file) && file.started) {
-        for (const FifLineMatch& match : qAsConst(pending))
-            receiver.hitFound(file.path, match);
+        pending.forEach([&](const FifLineMatch& match) { receiver.hitFound(file.path, match); });
         pending.clear();
         return;
     }
@@ -257,8 +260,7 @@ void FifScanPool::hitsFound(File& file, Pending& pending)
         file.held = std::move(spareLists.back());
         spareLists.pop_back();
     }
-    for (const FifLineMatch& match : qAsConst(pending))
-        heldChars += match.text.size() + match.bytes.size();
+    heldChars += pending.getWeight();
     file.held.append(pending);
     heldHits += pending.size();
     pending.clear();
@@ -285,17 +287,15 @@ void FifScanPool::advance()
             receiver.fileStarted(head.path);
         }
         if (!head.held.isEmpty()) {
-            for (const FifLineMatch& match : qAsConst(head.held)) {
-                receiver.hitFound(head.path, match);
-                heldChars -= match.text.size() + match.bytes.size();
-            }
+            head.held.forEach([&](const FifLineMatch& match) { receiver.hitFound(head.path, match); });
+            heldChars -= head.held.getWeight();
             heldHits -= head.held.size();
             head.held.clear();
         }
         if (head.state != File::Done)
             return;
         if (head.held.capacity() > 0 && head.held.capacity() <= maxSpareHits
-            && spareLists.size() < maxSpareLists)
+            && head.held.byteCapacity() <= maxSpareBytes && spareLists.size() < maxSpareLists)
             spareLists.push_back(std::move(head.held));
         if (head.started)
             receiver.fileEnded(head.hasHit);

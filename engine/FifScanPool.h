@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FifFolderWalker.h"
+#include "FifHitBatch.h"
 #include "FifSearchSink.h"
 
 #include <QList>
@@ -97,14 +98,14 @@ private:
         bool isText = false;
         bool started = false;  // fileStarted() was reported
         bool hasHit = false;
-        QList<FifLineMatch> held;
+        FifHitBatch held;
     };
 
     // Makes room for one more file and appends it; null after a stop.
     File* append(std::unique_lock<std::mutex>& guard, const QString& path);
     // The hits a thread found and has not handed in yet: they go under the
     // lock a few at a time, at each stop poll and at the file's end.
-    using Pending = QList<FifLineMatch>;
+    using Pending = FifHitBatch;
     void runThread(FifFileScanner& scanner);
     void scanFile(File& file, FifFileScanner& scanner, Pending& pending);
     // Reports or holds `pending`, and empties it.
@@ -142,8 +143,8 @@ private:
     size_t taken = 0;
     qsizetype heldHits = 0;
     qint64 heldChars = 0;
-    // Emptied lists of held hits, their memory kept for the next files.
-    std::vector<QList<FifLineMatch>> spareLists;
+    // Emptied batches of held hits, their memory kept for the next files.
+    std::vector<FifHitBatch> spareLists;
     bool noMoreFiles = false;
     std::atomic<bool> stopping{false};
 };

@@ -121,8 +121,8 @@ struct PoolRecorder : FifScanPool::Receiver {  // what a pool or a plain search 
             const QList<QByteArray> lines = f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
             const QByteArray own = lines.value(m.line - 1) + (m.line < lines.size() ? "\n" : "");
             text = QString::fromUtf8(own.endsWith("\r\n") ? own.chopped(2) : own.endsWith('\n') ? own.chopped(1) : own);
-            if (m.bytes != own || !bytes)
-                text = "not the file's bytes: " + m.bytes;
+            if (m.bytes.toByteArray() + (m.crlf ? "\r\n" : m.line < lines.size() ? "\n" : "") != own || !bytes)
+                text = "not the file's bytes: " + m.bytes.toByteArray();
         }
         events << (bytes ? hitLine(file, m.line, text, 0, 0) : hitLine(file, m.line, text, m.offset, m.rawOffset));
         stop = stop || ++hits >= stopAt;
