@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 namespace Gui {
 namespace Orba {
 
@@ -24,10 +26,30 @@ void FifGrepPrinter::beginFile(const QString& fileName)
     name = (options.savedForm ? QDir::toNativeSeparators(fileName) : fileName).toUtf8();
 }
 
+namespace {
+
+// Writes the decimal digits of `number` ending before `end`; returns where
+// they start.
+char* writeDigits(qint64 number, char* end)
+{
+    do {
+        *--end = char('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    return end;
+}
+
+} // namespace
+
 void FifGrepPrinter::matchLine(const FifLine& line, const QList<FifSpan>& spans)
 {
     if (!options.onlyMatching && !options.vimgrep) {
-        appendPrefix(line, ':', spans.isEmpty() ? 0 : line.bytePosition(spans.first().start) + 1);
+        const qsizetype column = spans.isEmpty() ? 0 : line.bytePosition(spans.first().start) + 1;
+        if (!colors.isEnabled() && !options.savedForm) {
+            appendPlainLine(line, ':', column);
+            return;
+        }
+        appendPrefix(line, ':', column);
         appendText(line, spans);
         return;
     }
@@ -46,6 +68,10 @@ void FifGrepPrinter::matchLine(const FifLine& line, const QList<FifSpan>& spans)
 
 void FifGrepPrinter::contextLine(const FifLine& line)
 {
+    if (!colors.isEnabled() && !options.savedForm) {
+        appendPlainLine(line, '-', 0);
+        return;
+    }
     appendPrefix(line, '-', 0);
     appendText(line, {});
 }
@@ -123,12 +149,39 @@ void FifGrepPrinter::appendNumber(qint64 number, FifGrepColors::Part part)
 {
     // Without an allocation per line.
     char digits[24];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = char('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
+    const char* first = writeDigits(number, digits + sizeof digits);
     colors.append(out, part, first, digits + sizeof digits - first);
+}
+
+void FifGrepPrinter::appendPlainLine(const FifLine& line, char separator, qsizetype column)
+{
+    const qsizetype size = line.bytes.size() - (line.bytes.endsWith('\n') ? 1 : 0);
+    const qsizetype at = out.size();
+    constexpr qsizetype numberRoom = 24;
+    out.resize(at + name.size() + 1 + 2 * (numberRoom + 1) + size + 1);
+    char* const start = out.data() + at;
+    char* p = start;
+    if (withFileName) {
+        std::memcpy(p, name.constData(), size_t(name.size()));
+        p += name.size();
+        *p++ = options.nullAfterName ? '\0' : separator;
+    }
+    char digits[numberRoom];
+    const auto writeNumber = [&](qint64 number) {
+        const char* first = writeDigits(number, digits + numberRoom);
+        const qsizetype length = digits + numberRoom - first;
+        std::memcpy(p, first, size_t(length));
+        p += length;
+        *p++ = separator;
+    };
+    if (options.lineNumbers)
+        writeNumber(line.number);
+    if (options.column && column > 0)
+        writeNumber(column);
+    std::memcpy(p, line.bytes.constData(), size_t(size));
+    p += size;
+    *p++ = '\n';
+    out.resize(at + (p - start));
 }
 
 } // namespace Orba

@@ -34,6 +34,9 @@ private:
     // The line without its line feed, matches coloured, and a line feed.
     void appendText(const FifLine& line, const QList<FifSpan>& spans);
     void appendNumber(qint64 number, FifGrepColors::Part part);
+    // The usual line, without colours, in the form above: written with one
+    // growth of the output rather than one for each piece.
+    void appendPlainLine(const FifLine& line, char separator, qsizetype column);
 
     const FifOutputOptions options;
     const bool withFileName;
