@@ -21,6 +21,7 @@ constexpr int hitsPerClock = 64;
 // How often a pipe is asked whether its reader went away, while a search
 // may write nothing for long.
 constexpr qint64 readerCheckMs = 100;
+constexpr unsigned pollsPerClock = 64;
 
 } // namespace
 
@@ -44,7 +45,9 @@ bool FifHitReader::shouldStop()
 {
     if (stopping.load(std::memory_order_relaxed))
         return true;
-    if (!output.isPipe())
+    // The search polls often, on every thread: the clock is read at every
+    // so many polls only.
+    if (!output.isPipe() || polls.fetch_add(1, std::memory_order_relaxed) % pollsPerClock != 0)
         return false;
     const qint64 now = clock.elapsed();
     qint64 last = readerChecked.load(std::memory_order_relaxed);

@@ -66,6 +66,7 @@ private:
     QString folderPrefix;
     std::atomic<bool> stopping{false};
     std::atomic<qint64> readerChecked{0};  // ms of `clock` at the last look at a pipe's reader
+    std::atomic<unsigned> polls{0};
     QElapsedTimer clock;                   // since the start; its start is not changed later
     qint64 flushed = 0;                    // ms of `clock` at the last write
     int hitsSinceClock = 0;
