@@ -336,8 +336,12 @@ private:
             push(Box{true, 1, 1, 1});
         Frame& frame = frames.back();
         const double lookaheads = frame.pending.lookaheads;  // "{0}" keeps one copy
+        const double built = frame.pending.size;
         frame.pending = repeat(frame.pending, least, most, FifPatternLimits::maxSize);
-        frame.pending.size += 1;
+        // "{0}" matches nothing, but QRegExp builds what it repeats all the
+        // same, and each copy of a repeat around it builds it again: its
+        // tables grow with these states times the copies.
+        frame.pending.size += 1 + (most == 0 ? built : 0);
         frame.pending.lookaheads = qMax(frame.pending.lookaheads, lookaheads);
         // Refused too, but inside a look-ahead only after building the
         // square of the smaller count.

@@ -65,7 +65,7 @@ private slots:
         const int depth = FifPatternLimits::maxDepth;
         auto nested = [](const QString& open, int n) { return open.repeated(n) + "a" + QString(")").repeated(n); };
         for (const char* what : {"(a{1000}){1000}", "((a{100}){100}){100}", "(a{0,1000}){0,1000}", "(a|b|c|d|e|f|g|h){1000}",
-                                 "((a{50}){100x){100}"})
+                                 "((a{50}){100x){100}", "((a{100}){0}){1000}", "((?:a{100}){0,0}){200}"})
             QTest::newRow(what) << what << int(QRegExp::RegExp2) << size;
         QTest::newRow("3,000 .*") << QString(".*").repeated(3000) << int(QRegExp::RegExp2) << size;
         QTest::newRow("100,000 characters") << QString("ab ").repeated(33334) << int(QRegExp::FixedString) << size;
@@ -82,7 +82,7 @@ private slots:
         for (const char* what : {"[0-9a-f]{64}", "(\\d{1,3}\\.){3}\\d{1,3}", ".{1000}", "[a-z_]{1,1000}", "(a{10}){100}",
                                  "^\\s*#\\s*include\\s*[<\"][^>\"]+[>\"]", "(\\w+\\s+){0,100}x", "a?b?c?d?e?f?g?h?",
                                  "foo(?=bar|baz)(?!x)", "(\\w+)\\s+\\1", "(^|\\s)foo(\\s|$)",
-                                 "(\\b|^)(\\w+)(\\b|$)", "(?=a){13}", "(a|^|\\b|$|\\B){3}"})
+                                 "(\\b|^)(\\w+)(\\b|$)", "(?=a){13}", "(a|^|\\b|$|\\B){3}", "x(a{100}){0}y"})
             QTest::newRow(what) << what << int(QRegExp::RegExp2) << 0;
         QTest::newRow("199 groups") << nested("(", depth - 1) << int(QRegExp::RegExp2) << 0;
         QTest::newRow("8,000 characters") << QString("ab(").repeated(2667) << int(QRegExp::FixedString) << 0;
