@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -20,8 +21,13 @@ namespace {
 constexpr size_t maxSpareLists = 16;
 constexpr qsizetype maxSpareHits = 4096;
 constexpr qsizetype maxSpareBytes = 256 * 1024;
-// The hits a thread hands in at once, at most.
+// The hits a thread hands in at once, at most: few for the file at the
+// head, which reports them as they come; more for a file behind it, which
+// holds them anyway, so that its thread seldom waits for the lock while the
+// head's hits are reported.
 constexpr qsizetype pendingHits = 64;
+constexpr qsizetype pendingHeldHits = 2048;
+constexpr qint64 pendingHeldWeight = 256 * 1024;
 
 } // namespace
 
@@ -90,6 +96,8 @@ FifScanPool::File* FifScanPool::append(std::unique_lock<std::mutex>& guard, cons
     if (stopping)
         return nullptr;
     files.emplace_back();
+    if (files.size() == 1)
+        headHint.store(&files.front(), std::memory_order_relaxed);
     // A copy of its own: the walk builds its paths in one buffer, which it
     // changes in place once nobody else holds it. Sharing it would make
     // that hand-over rest on Qt's reference count alone, which
@@ -130,7 +138,7 @@ bool FifScanPool::addUnreadable(const QString& path, int error)
     file->state = File::Done;
     file->error = error;
     if (isHead(*file))
-        advance();
+        advance(guard);
     return true;
 }
 
@@ -202,24 +210,28 @@ void FifScanPool::runThread(FifFileScanner& scanner)
 
 void FifScanPool::scanFile(File& file, FifFileScanner& scanner, Pending& pending)
 {
-    // The poll comes every few lines on this thread: the hits found go
-    // before the stop is looked at.
+    // The poll comes every few lines on this thread: the hits found at the
+    // head go before the stop is looked at.
     const auto poll = [&] {
-        if (!pending.isEmpty())
+        if (!pending.isEmpty() && headHint.load(std::memory_order_relaxed) == &file)
             hitsFound(file, pending);
         return shouldStop();
+    };
+    const auto handInDue = [&] {
+        return pending.size() >= pendingHeldHits || pending.getWeight() >= pendingHeldWeight
+               || (pending.size() >= pendingHits && headHint.load(std::memory_order_relaxed) == &file);
     };
     const bool isText =
         file.folder ? scanner.open(file.path, file.folder->descriptor(), file.name, poll)
                     : scanner.open(file.path, AT_FDCWD, QFile::encodeName(file.path), poll);
     file.folder.reset();
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::unique_lock<std::mutex> guard(lock);
         file.isText = isText;
         file.error = scanner.getError();
         file.state = isText ? File::Scanning : File::Done;
         if (isHead(file))
-            advance();
+            advance(guard);
     }
     // Done, the file may be gone now.
     if (!isText)
@@ -234,26 +246,33 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner, Pending& pending
             } else {
                 pending.add(match);
             }
-            if (pending.size() >= pendingHits)
+            if (handInDue())
                 hitsFound(file, pending);
         },
         poll);
     if (!pending.isEmpty())
         hitsFound(file, pending);
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::mutex> guard(lock);
     file.hasHit = hasHit;
     file.error = scanner.getError();
     file.state = File::Done;
     if (isHead(file))
-        advance();
+        advance(guard);
 }
 
 void FifScanPool::hitsFound(File& file, Pending& pending)
 {
     std::unique_lock<std::mutex> guard(lock);
-    if (isHead(file) && file.started) {
+    if (isHead(file) && file.started && !reporting && file.held.isEmpty()) {
+        // Reported as they come, without the lock, so that the other
+        // threads do not wait for the reports.
+        reporting = true;
+        guard.unlock();
         pending.forEach([&](const FifLineMatch& match) { receiver.hitFound(file.path, match); });
         pending.clear();
+        guard.lock();
+        reporting = false;
+        advance(guard);
         return;
     }
     if (file.held.capacity() == 0 && !spareLists.empty()) {
@@ -264,8 +283,11 @@ void FifScanPool::hitsFound(File& file, Pending& pending)
     file.held.append(pending);
     heldHits += pending.size();
     pending.clear();
-    // The head never waits here, so this ends; advance() reports what is
-    // held when the file comes to the head.
+    if (isHead(file)) {
+        advance(guard);  // unless the thread reporting takes them
+        return;
+    }
+    // advance() reports what is held when the file comes to the head.
     while ((heldHits > limits.heldHits || heldChars > limits.heldChars) && !isHead(file)
            && !stopping) {
         ++heldWaiters;
@@ -274,45 +296,70 @@ void FifScanPool::hitsFound(File& file, Pending& pending)
     }
 }
 
-void FifScanPool::advance()
+void FifScanPool::advance(std::unique_lock<std::mutex>& guard)
 {
+    // One thread reports at a time; one that comes while another does
+    // leaves it to that one, which looks at the head again before it ends.
+    if (reporting)
+        return;
+    reporting = true;
     while (!files.empty()) {
         File& head = files.front();
         if (head.state == File::Queued || head.state == File::Opening)
-            return;
-        if (head.isText && !head.started) {
-            if (stopping)
-                return;  // nothing new after a stop
-            head.started = true;
-            receiver.fileStarted(head.path);
+            break;
+        const bool start = head.isText && !head.started;
+        // Nothing new after a stop. The threads may all have ended while
+        // reports waited (a paused job): the poll is asked here too.
+        if (start && (stopping || (stopPoll && stopPoll()))) {
+            noteStop();
+            break;
         }
-        if (!head.held.isEmpty()) {
-            head.held.forEach([&](const FifLineMatch& match) { receiver.hitFound(head.path, match); });
-            heldChars -= head.held.getWeight();
-            heldHits -= head.held.size();
-            head.held.clear();
-        }
-        if (head.state != File::Done)
-            return;
-        if (head.held.capacity() > 0 && head.held.capacity() <= maxSpareHits
-            && head.held.byteCapacity() <= maxSpareBytes && spareLists.size() < maxSpareLists)
-            spareLists.push_back(std::move(head.held));
-        if (head.started)
-            receiver.fileEnded(head.hasHit);
-        if (head.error != 0 && !stopping)
-            receiver.cannotRead(head.path, head.error);
-        files.pop_front();
-        // An unreadable entry may come to the head before a thread took it.
-        if (taken > 0)
-            --taken;
-        if (heldWaiters > 0)
+        const bool end = head.state == File::Done;
+        if (!start && !end && head.held.isEmpty())
+            break;  // still scanned, nothing to report yet
+        head.started = head.started || start;
+        std::swap(reported, head.held);
+        heldChars -= reported.getWeight();
+        heldHits -= reported.size();
+        if (heldWaiters > 0 && !reported.isEmpty())
             headMoved.notify_all();
-        // The walk resumes once half the room is free, rather than for
-        // every file; finish() once all is reported.
-        if (walkWaits && files.size() <= maxFiles / 2 && (!noMoreFiles || files.empty())) {
-            walkWaits = false;
-            roomMade.notify_one();
-        }
+        const bool unreadable = end && head.error != 0 && !stopping;
+        // The head stays while it is reported: only the thread reporting
+        // takes it off. Its path and, once done, its outcome do not change.
+        guard.unlock();
+        if (start)
+            receiver.fileStarted(head.path);
+        reported.forEach([&](const FifLineMatch& match) { receiver.hitFound(head.path, match); });
+        reported.clear();
+        if (end && head.started)
+            receiver.fileEnded(head.hasHit);
+        if (unreadable)
+            receiver.cannotRead(head.path, head.error);
+        guard.lock();
+        if (end)
+            removeHead();
+    }
+    reporting = false;
+    headHint.store(files.empty() ? nullptr : &files.front(), std::memory_order_relaxed);
+}
+
+void FifScanPool::removeHead()
+{
+    File& done = files.front();
+    if (done.held.capacity() > 0 && done.held.capacity() <= maxSpareHits
+        && done.held.byteCapacity() <= maxSpareBytes && spareLists.size() < maxSpareLists)
+        spareLists.push_back(std::move(done.held));
+    files.pop_front();
+    // An unreadable entry may come to the head before a thread took it.
+    if (taken > 0)
+        --taken;
+    if (heldWaiters > 0)
+        headMoved.notify_all();
+    // The walk resumes once half the room is free, rather than for
+    // every file; finish() once all is reported.
+    if (walkWaits && files.size() <= maxFiles / 2 && (!noMoreFiles || files.empty())) {
+        walkWaits = false;
+        roomMade.notify_one();
     }
 }
 

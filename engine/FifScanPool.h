@@ -40,8 +40,9 @@ class FifFileScanner;
 class FifScanPool
 {
 public:
-    // Takes the reports, in walk order and one at a time, with the pool's
-    // lock held: a receiver must not call back into the pool.
+    // Takes the reports, in walk order and one at a time: one thread at a
+    // time reports, without the pool's lock, so that the others go on
+    // scanning meanwhile. A receiver must not call back into the pool.
     using Receiver = FifSearchSink;
     // Polled by every thread of the pool; true ends the search.
     using StopPoll = std::function<bool()>;
@@ -112,8 +113,9 @@ private:
     void hitsFound(File& file, Pending& pending);
     // Reports what the head and the files behind it have ready, taking
     // finished files off the head. Called with the lock held when the state
-    // of the head changed.
-    void advance();
+    // of the head changed; the reports themselves are made without it.
+    void advance(std::unique_lock<std::mutex>& guard);
+    void removeHead();
     bool isHead(const File& file) const { return !files.empty() && &files.front() == &file; }
     void noteStop();
     // Waits for `condition`, noticing a stop even when no thread
@@ -141,6 +143,14 @@ private:
     // by a thread. References stay valid while others come and go.
     std::deque<File> files;
     size_t taken = 0;
+    // The file at the head as advance() left it, read without the lock by
+    // the threads to know whether their hits are reported at once: a stale
+    // answer only hands them in sooner or later.
+    std::atomic<const File*> headHint{nullptr};
+    // A thread is making reports, without the lock; the others leave theirs
+    // to it. The hits it reports, their memory kept.
+    bool reporting = false;
+    FifHitBatch reported;
     qsizetype heldHits = 0;
     qint64 heldChars = 0;
     // Emptied batches of held hits, their memory kept for the next files.

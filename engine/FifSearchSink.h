@@ -9,9 +9,10 @@ namespace Gui {
 namespace Orba {
 
 // Takes what a search (FifSearch) finds, in walk order and one call at a
-// time, on whichever of the search's threads makes it. The search holds a
-// lock of its own during each call: a sink must not call back into it,
-// and should return soon, as the other threads wait for it.
+// time, on whichever of the search's threads makes it: each call happens
+// after the one before, as if on one thread. The search may hold a lock of
+// its own during a call: a sink must not call back into it, and should
+// return soon, as other threads may wait for it.
 class FIF_EXPORT FifSearchSink
 {
 public:
