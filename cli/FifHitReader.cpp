@@ -143,7 +143,7 @@ void FifHitReader::flushSoon(bool fileEnd)
     if (waiting < flushBytes && now - flushed < flushMs)
         return;
     flushed = now;
-    if (!output.flush())
+    if (!output.handOver())
         stopping = true;
 }
 

@@ -1,9 +1,11 @@
 #include "FifOutputStream.h"
 
 #include <cerrno>
+#include <system_error>
 
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Gui {
 namespace Orba {
@@ -22,19 +24,106 @@ FifOutputStream::FifOutputStream(FILE* output, QObject* parent)
     outputInode = info.st_ino;
 }
 
+FifOutputStream::~FifOutputStream()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        quitting = true;
+        changed.notify_all();
+    }
+    if (writer.joinable())
+        writer.join();
+}
+
 bool FifOutputStream::flush()
 {
-    if (failed)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        waitForWriter(guard);
+    }
+    if (failed) {
+        pending.clear();  // nothing more is written
         return false;
+    }
     if (pending.isEmpty())
         return true;
-    if (std::fwrite(pending.constData(), 1, size_t(pending.size()), stream) != size_t(pending.size())
-        || std::fflush(stream) != 0) {
-        fail(errno);
+    if (const int error = writeAll(pending)) {
+        fail(error);
+        pending.clear();
         return false;
     }
     pending.resize(0);
     return true;
+}
+
+bool FifOutputStream::handOver()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    if (!writer.joinable() && !failed) {
+        try {
+            writer = std::thread([this] { writeHandedOver(); });
+        } catch (const std::system_error&) {
+            guard.unlock();
+            return flush();  // written here, then
+        }
+    }
+    waitForWriter(guard);
+    if (failed) {
+        pending.clear();
+        return false;
+    }
+    if (pending.isEmpty())
+        return true;
+    // The printers keep appending to `pending`, now in the memory of the
+    // hand-over before.
+    pending.swap(handedOver);
+    writing = true;
+    changed.notify_all();
+    return true;
+}
+
+void FifOutputStream::waitForWriter(std::unique_lock<std::mutex>& guard)
+{
+    while (writing)
+        changed.wait(guard);
+}
+
+void FifOutputStream::writeHandedOver()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        while (!writing && !quitting)
+            changed.wait(guard);
+        if (!writing)
+            return;
+        guard.unlock();
+        if (const int error = writeAll(handedOver))
+            fail(error);
+        guard.lock();
+        handedOver.resize(0);
+        writing = false;
+        changed.notify_all();
+    }
+}
+
+int FifOutputStream::writeAll(const QByteArray& bytes)
+{
+    // What stdio holds goes first; then one write, where the stream would
+    // cut the bytes at its own buffer's size.
+    if (std::fflush(stream) != 0)
+        return errno ? errno : EIO;
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        at += written;
+        left -= written;
+    }
+    return 0;
 }
 
 bool FifOutputStream::isOutputFile(dev_t device, ino_t inode) const
@@ -56,16 +145,20 @@ bool FifOutputStream::readerLeft() const
 
 void FifOutputStream::checkReader()
 {
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        waitForWriter(guard);
+    }
     if (readerLeft())
         fail(EPIPE);
 }
 
 void FifOutputStream::fail(int error)
 {
+    // On the writing thread, or on the printers' while it has nothing in hand.
     if (failed)
         return;
     failed = true;
-    pending.clear();
     // A reader that went away is no error: the search just ends.
     if (error != EPIPE)
         writeError = error ? error : EIO;
