@@ -192,6 +192,9 @@ private slots:
         QVERIFY(run({fif, "--stats", "needle", big.path()}).err.startsWith("Found 100000 line(s) in 100 file(s)"));
         const Run closed = run({"bash", "-c", "\"$0\" needle \"$1\" >&-", fif, big.path()});
         QVERIFY(closed.code == 2 && closed.err == "fif: standard output is closed\n");
+        // A write that fails ends the search with the system's reason, once.
+        const Run full = run({"bash", "-c", "\"$0\" --stats needle \"$1\" >/dev/full", fif, big.path()});
+        QVERIFY2(full.code == 2 && full.err == "fif: Cannot write output: No space left on device\n", full.err);
     }
 };
 
