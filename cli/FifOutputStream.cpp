@@ -37,10 +37,7 @@ FifOutputStream::~FifOutputStream()
 
 bool FifOutputStream::flush()
 {
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        waitForWriter(guard);
-    }
+    waitForWriter();
     if (failed) {
         pending.clear();  // nothing more is written
         return false;
@@ -67,13 +64,12 @@ bool FifOutputStream::handOver()
             return flush();  // written here, then
         }
     }
-    waitForWriter(guard);
-    if (failed) {
-        pending.clear();
-        return false;
+    while (writing)
+        changed.wait(guard);
+    if (failed || pending.isEmpty()) {
+        guard.unlock();
+        return flush();  // nothing to hand over
     }
-    if (pending.isEmpty())
-        return true;
     // The printers keep appending to `pending`, now in the memory of the
     // hand-over before.
     pending.swap(handedOver);
@@ -82,8 +78,9 @@ bool FifOutputStream::handOver()
     return true;
 }
 
-void FifOutputStream::waitForWriter(std::unique_lock<std::mutex>& guard)
+void FifOutputStream::waitForWriter()
 {
+    std::unique_lock<std::mutex> guard(lock);
     while (writing)
         changed.wait(guard);
 }
@@ -145,10 +142,7 @@ bool FifOutputStream::readerLeft() const
 
 void FifOutputStream::checkReader()
 {
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        waitForWriter(guard);
-    }
+    waitForWriter();
     if (readerLeft())
         fail(EPIPE);
 }

@@ -64,7 +64,7 @@ signals:
 
 private:
     // Waits until the writing thread has nothing in hand.
-    void waitForWriter(std::unique_lock<std::mutex>& guard);
+    void waitForWriter();
     void writeHandedOver();
     // Writes `bytes` whole after what the stream holds; the system's error
     // number, or 0.
