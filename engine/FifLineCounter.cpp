@@ -138,7 +138,26 @@ qint64 FifLineCounter::utf16Length(const char* bytes, qint64 size, FifFileDecode
 
 qint64 FifLineCounter::countLines(const char* begin, const char* end)
 {
-    return scanBytes(reinterpret_cast<const uchar*>(begin), end - begin).newlines;
+    // Line feeds only: a third of the work of a full scan.
+    qint64 lines = 0;
+    const char* at = begin;
+#ifdef __SSE2__
+    const __m128i nl = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - at >= 16) {
+        __m128i counts = zero;
+        const char* stop = at + qMin<qint64>((end - at) / 16, 255) * 16;
+        for (; at < stop; at += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(x, nl));
+        }
+        const __m128i sum = _mm_sad_epu8(counts, zero);
+        lines += _mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4);
+    }
+#endif
+    for (; at < end; ++at)
+        lines += *at == '\n' ? 1 : 0;
+    return lines;
 }
 
 FifLineCounter::Counts FifLineCounter::count(const char* begin, const char* end,

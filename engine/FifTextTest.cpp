@@ -71,37 +71,54 @@ FifTextTest::Verdict FifTextTest::finish()
 FifTextTest::Verdict FifTextTest::examine(const char* data, qint64 size)
 {
     const auto* bytes = reinterpret_cast<const uchar*>(data);
+    if (size <= 0)
+        return verdict;
+    // A C2 that ended the last bytes fed makes a control character with the
+    // first of these; that byte is then examined like any other.
+    if (afterC2) {
+        afterC2 = false;
+        if (isC1Second(bytes[0]))
+            return verdict = Binary;
+    }
+    // Looks at one byte that may matter: a line feed, a control byte or C2,
+    // whose second byte is looked at right away. Undecided: go on.
+    auto examineAt = [&](qint64 i) {
+        const uchar c = bytes[i];
+        if (c == '\n')
+            return ++lines == linesExamined ? Text : Undecided;
+        if (isControlByte(c))
+            return Binary;
+        if (c == 0xC2) {
+            if (i + 1 == size)
+                afterC2 = true;
+            else if (isC1Second(bytes[i + 1]))
+                return Binary;
+        }
+        return Undecided;
+    };
     qint64 i = 0;
-    while (i < size) {
 #ifdef __SSE2__
-        // Most bytes are none of line feed, control, C2: pass over 16 at once.
-        if (!afterC2) {
-            const __m128i below20 = _mm_set1_epi8(0x1F);
-            const __m128i del = _mm_set1_epi8(0x7F);
-            const __m128i c2 = _mm_set1_epi8(char(0xC2));
-            while (i + 16 <= size) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-                const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(x, below20), below20);
-                const __m128i other =
-                    _mm_or_si128(_mm_cmpeq_epi8(x, del), _mm_cmpeq_epi8(x, c2));
-                if (_mm_movemask_epi8(_mm_or_si128(low, other)))
-                    break;
-                i += 16;
-            }
-            if (i >= size)
-                break;
+    // Most bytes are none of line feed, control, C2: 16 are looked at at once,
+    // and only those that may matter one by one.
+    const __m128i below20 = _mm_set1_epi8(0x1F);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i c2 = _mm_set1_epi8(char(0xC2));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(x, below20), below20);
+        const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(x, del), _mm_cmpeq_epi8(x, c2));
+        for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(low, other))); bits;
+             bits &= bits - 1) {
+            const Verdict found = examineAt(i + __builtin_ctz(bits));
+            if (found != Undecided)
+                return verdict = found;
         }
+    }
 #endif
-        const uchar c = bytes[i++];
-        if (afterC2 && isC1Second(c))
-            return verdict = Binary;
-        afterC2 = c == 0xC2;
-        if (c == '\n') {
-            if (++lines == linesExamined)
-                return verdict = Text;
-        } else if (isControlByte(c)) {
-            return verdict = Binary;
-        }
+    for (; i < size; ++i) {
+        const Verdict found = examineAt(i);
+        if (found != Undecided)
+            return verdict = found;
     }
     return verdict;
 }
