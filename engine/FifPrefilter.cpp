@@ -4,7 +4,9 @@
 
 #include <cstring>
 
-#ifdef __SSE2__
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -173,6 +175,90 @@ inline uchar fold(uchar c, uchar mask)
     return c | mask;
 }
 
+// How common a byte is in text and source code, 0 for the rarest: the
+// prefilter compares a needle's two rarest bytes first, so that few places
+// need a full comparison.
+int commonness(uchar c)
+{
+    static const char common[] = "\"k/v=-)(b_.,yw\tgpfmucdl\nhrsnioate ";
+    const char* found = c ? std::strchr(common, c) : nullptr;
+    if (found)
+        return int(found - common) + 2;
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? 1 : 0;
+}
+
+// The needle being looked for, with the places of its two rarest bytes.
+struct NeedleScan
+{
+    const uchar* pat;
+    const uchar* mask;
+    qsizetype n;
+    qsizetype rareA;
+    qsizetype rareB;
+
+    bool matchesAt(const uchar* text) const
+    {
+        if (fold(text[rareA], mask[rareA]) != pat[rareA])
+            return false;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (fold(text[k], mask[k]) != pat[k])
+                return false;
+        }
+        return true;
+    }
+
+    // The first start in [at, last] where the needle is, or -1 with `at`
+    // left where the bytes too few for a whole vector begin. Both rare
+    // bytes are compared for 16 (or 32) starts at once, and only the
+    // starts where both agree are compared in full.
+#ifdef __SSE2__
+    qsizetype findSse2(const uchar* text, qsizetype last, qsizetype& at) const
+    {
+        const __m128i byteA = _mm_set1_epi8(char(pat[rareA]));
+        const __m128i byteB = _mm_set1_epi8(char(pat[rareB]));
+        const __m128i maskA = _mm_set1_epi8(char(mask[rareA]));
+        const __m128i maskB = _mm_set1_epi8(char(mask[rareB]));
+        for (; at + 16 <= last + 1; at += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + rareA));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + rareB));
+            const __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, maskA), byteA),
+                                             _mm_cmpeq_epi8(_mm_or_si128(b, maskB), byteB));
+            for (unsigned bits = unsigned(_mm_movemask_epi8(eq)); bits; bits &= bits - 1) {
+                const qsizetype start = at + __builtin_ctz(bits);
+                if (matchesAt(text + start))
+                    return start;
+            }
+        }
+        return -1;
+    }
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+    __attribute__((target("avx2"))) qsizetype findAvx2(const uchar* text, qsizetype last,
+                                                       qsizetype& at) const
+    {
+        const __m256i byteA = _mm256_set1_epi8(char(pat[rareA]));
+        const __m256i byteB = _mm256_set1_epi8(char(pat[rareB]));
+        const __m256i maskA = _mm256_set1_epi8(char(mask[rareA]));
+        const __m256i maskB = _mm256_set1_epi8(char(mask[rareB]));
+        for (; at + 32 <= last + 1; at += 32) {
+            const __m256i a =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + rareA));
+            const __m256i b =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + rareB));
+            const __m256i eq =
+                _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, maskA), byteA),
+                                 _mm256_cmpeq_epi8(_mm256_or_si256(b, maskB), byteB));
+            for (unsigned bits = unsigned(_mm256_movemask_epi8(eq)); bits; bits &= bits - 1) {
+                const qsizetype start = at + __builtin_ctz(bits);
+                if (matchesAt(text + start))
+                    return start;
+            }
+        }
+        return findSse2(text, last, at);
+    }
+#endif
+};
+
 } // namespace
 
 QString FifPrefilter::requiredLiteral(const QString& pattern)
@@ -239,6 +325,19 @@ FifPrefilter::FifPrefilter(const QRegExp& rx)
         if (longS)
             specials.append(QByteArray("\xC5\xBF"));  // U+017F LATIN SMALL LETTER LONG S
     }
+    // The rarest byte, then the rarest other one (the first on ties).
+    auto rarest = [this](qsizetype except) {
+        qsizetype best = except == 0 ? 1 : 0;
+        for (qsizetype i = 0; i < needle.size(); ++i) {
+            if (i != except && commonness(uchar(needle.at(i))) < commonness(uchar(needle.at(best))))
+                best = i;
+        }
+        return best;
+    };
+    if (needle.size() > 1) {
+        rareA = rarest(-1);
+        rareB = rarest(rareA);
+    }
 }
 
 const char* FifPrefilter::find(const char* begin, const char* end, Cursor& cursor) const
@@ -295,45 +394,23 @@ const char* FifPrefilter::findNeedle(const char* begin, const char* end) const
     const qsizetype n = needle.size();
     if (end - begin < n)
         return end;
+    const NeedleScan scan{reinterpret_cast<const uchar*>(needle.constData()),
+                          reinterpret_cast<const uchar*>(foldMask.constData()), n, rareA, rareB};
     const uchar* text = reinterpret_cast<const uchar*>(begin);
-    const uchar* pat = reinterpret_cast<const uchar*>(needle.constData());
-    const uchar* mask = reinterpret_cast<const uchar*>(foldMask.constData());
     const qsizetype last = (end - begin) - n;  // the last possible start
-
-    auto matchesAt = [&](qsizetype at) {
-        for (qsizetype k = 0; k < n; ++k) {
-            if (fold(text[at + k], mask[k]) != pat[k])
-                return false;
-        }
-        return true;
-    };
-
     qsizetype at = 0;
-#ifdef __SSE2__
-    // Compares the first and the last byte of the needle with 16 starts at
-    // once; only starts where both agree are compared in full.
-    const __m128i firstByte = _mm_set1_epi8(char(pat[0]));
-    const __m128i lastByte = _mm_set1_epi8(char(pat[n - 1]));
-    const __m128i firstMask = _mm_set1_epi8(char(mask[0]));
-    const __m128i lastMask = _mm_set1_epi8(char(mask[n - 1]));
-    for (; at + 16 <= last + 1; at += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const __m128i b =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
-        const __m128i eq = _mm_and_si128(
-            _mm_cmpeq_epi8(_mm_or_si128(a, firstMask), firstByte),
-            _mm_cmpeq_epi8(_mm_or_si128(b, lastMask), lastByte));
-        unsigned bits = unsigned(_mm_movemask_epi8(eq));
-        while (bits) {
-            const int bit = __builtin_ctz(bits);
-            if (matchesAt(at + bit))
-                return begin + at + bit;
-            bits &= bits - 1;
-        }
-    }
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const qsizetype found = avx2 ? scan.findAvx2(text, last, at) : scan.findSse2(text, last, at);
+    if (found >= 0)
+        return begin + found;
+#elif defined(__SSE2__)
+    const qsizetype found = scan.findSse2(text, last, at);
+    if (found >= 0)
+        return begin + found;
 #endif
     for (; at <= last; ++at) {
-        if (fold(text[at], mask[0]) == pat[0] && matchesAt(at))
+        if (scan.matchesAt(text + at))
             return begin + at;
     }
     return end;

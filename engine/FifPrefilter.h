@@ -58,6 +58,9 @@ private:
     QByteArray needle;  // lower case when case is ignored
     // 0x20 where the needle's byte is a letter compared without case.
     QByteArray foldMask;
+    // Where the needle's two rarest bytes are, looked for first.
+    qsizetype rareA = 0;
+    qsizetype rareB = 0;
     QList<QByteArray> specials;  // UTF-8 of the non-ASCII equivalents
     bool exact = false;
 };
