@@ -33,6 +33,14 @@ FifFileDevice::~FifFileDevice()
     close();
 }
 
+void FifFileDevice::setFile(const QString& filePath, int folderFd, const QByteArray& entryName)
+{
+    close();
+    name = filePath;
+    path = entryName;
+    folder = folderFd;
+}
+
 bool FifFileDevice::open(OpenMode mode)
 {
     if (isOpen() || (mode & ~(ReadOnly | Unbuffered)) != 0 || !(mode & ReadOnly))

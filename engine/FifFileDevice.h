@@ -33,6 +33,10 @@ public:
                   QByteArray* headBuffer = nullptr);
     ~FifFileDevice() override;
 
+    // Names the file that the next open() opens, as the constructor does,
+    // so that one device serves many files in turn; closes the one open.
+    void setFile(const QString& path, int folderFd, const QByteArray& name);
+
     // Opens read-only and reads the first block; false if the file cannot
     // be opened. Only QIODevice::ReadOnly is supported.
     bool open(OpenMode mode) override;

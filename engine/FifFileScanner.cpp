@@ -46,6 +46,7 @@ private:
 
 FifFileScanner::FifFileScanner(const QRegExp& expression)
     : scanner(expression)
+    , file(std::make_unique<FifFileDevice>(QString(), &headBuffer))
 {
 }
 
@@ -54,25 +55,27 @@ FifFileScanner::~FifFileScanner() = default;
 bool FifFileScanner::open(const QString& path, int folderFd, const QByteArray& name,
                           const StopPoll& shouldStop)
 {
-    file.reset();  // it may hold the head buffer
-    auto opened = std::make_unique<FifFileDevice>(path, folderFd, name, &headBuffer);
+    // One device serves file after file, sparing its making and unmaking.
+    file->close();
+    file->setFile(path, folderFd, name);
     // A file that cannot be read cannot be opened either: open() answers
     // for the permission without a call of its own.
-    const bool isText = opened->open(QIODevice::ReadOnly) && isTextFile(*opened, shouldStop);
-    error = opened->getError();
-    if (!isText || error != 0)
+    const bool isText = file->open(QIODevice::ReadOnly) && isTextFile(*file, shouldStop);
+    error = file->getError();
+    if (!isText || error != 0) {
+        file->close();
         return false;
-    file = std::move(opened);
+    }
     return true;
 }
 
 bool FifFileScanner::scan(const MatchSink& sink, const StopPoll& shouldStop)
 {
-    if (!file)
+    if (!file->isOpen())
         return false;
     const bool hasHit = scanner.scan(*file, sink, shouldStop);
     error = file->getError();
-    file.reset();
+    file->close();
     return hasHit;
 }
 

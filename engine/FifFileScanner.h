@@ -49,8 +49,8 @@ private:
     static bool isTextByStream(const FifFileDevice& file);
 
     FifLineScanner scanner;
-    std::unique_ptr<FifFileDevice> file;
     QByteArray headBuffer;  // lent to each file opened in turn
+    std::unique_ptr<FifFileDevice> file;  // open from open() to scan()
     int error = 0;
 };
 

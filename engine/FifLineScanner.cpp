@@ -49,8 +49,13 @@ bool FifLineScanner::scan(QIODevice& device, const MatchSink& matchSink,
     lineNumber = 1;
     offset = 0;
     rawOffset = 0;
-    FifFileDecoder fileDecoder(device.peek(4));
-    device.skip(fileDecoder.getMarkSize());
+    // A file of the search lends the bytes it read at its opening, so that
+    // they are neither copied nor read again.
+    file = dynamic_cast<FifFileDevice*>(&device);
+    FifFileDecoder fileDecoder(file ? file->head().left(4) : device.peek(4));
+    filePosition = fileDecoder.getMarkSize();
+    if (!file)
+        device.skip(filePosition);
     if (fileDecoder.getUnitSize() == 1) {
         decoder = &fileDecoder;
         scanUtf8(device);
@@ -60,6 +65,7 @@ bool FifLineScanner::scan(QIODevice& device, const MatchSink& matchSink,
     }
     sink = nullptr;
     stopPoll = nullptr;
+    file = nullptr;
     return hasHit;
 }
 
@@ -70,17 +76,38 @@ bool FifLineScanner::readBlocks(QIODevice& device, Take take)
         // A single line may span many blocks; a stop must not wait for its end.
         if (!first && stopRequested())
             return false;
-        // Read into the buffer not holding lines still to be counted.
-        QByteArray& buffer = buffers[current];
-        current = 1 - current;
-        if (buffer.size() != blockSize)
-            buffer.resize(blockSize);
-        const qint64 got = device.read(buffer.data(), blockSize);
+        const char* data = nullptr;
+        const qint64 got = nextBlock(device, &data);
         if (got <= 0)
             return true;
-        if (!take(buffer.constData(), got))
+        if (!take(data, got))
             return false;
     }
+}
+
+qint64 FifLineScanner::nextBlock(QIODevice& device, const char** data)
+{
+    const QByteArray* head = file ? &file->head() : nullptr;
+    if (head && filePosition < head->size()) {
+        *data = head->constData() + filePosition;
+        const qint64 got = qMin<qint64>(blockSize, head->size() - filePosition);
+        filePosition += got;
+        return got;
+    }
+    // Read into the buffer not holding lines still to be counted.
+    QByteArray& buffer = buffers[current];
+    current = 1 - current;
+    if (buffer.size() != blockSize)
+        buffer.resize(blockSize);
+    *data = buffer.constData();
+    if (!head)
+        return device.read(buffer.data(), blockSize);
+    // A head shorter than a full one was the whole file.
+    if (head->size() < FifFileDevice::headSize)
+        return 0;
+    const qint64 got = file->readAt(buffer.data(), blockSize, filePosition);
+    filePosition += qMax<qint64>(got, 0);
+    return got;
 }
 
 void FifLineScanner::matchSifted(const char* begin, const char* end, int terminator,

@@ -75,6 +75,9 @@ private:
     // `take` refusing (false).
     template <typename Take>
     bool readBlocks(QIODevice& device, Take take);
+    // The next block of the device, at most blockSize bytes at `*data`;
+    // 0 at the end, -1 on an error.
+    qint64 nextBlock(QIODevice& device, const char** data);
     void scanUtf8(QIODevice& device);
     void scanDecoded(QIODevice& device, FifFileDecoder& decoder);
 
@@ -128,6 +131,10 @@ private:
     // Two, so that a block passed over can be counted after the next read.
     QByteArray buffers[2];
     int current = 0;
+    // The file scanned, when it is one the search opened, and where its next
+    // block starts.
+    FifFileDevice* file = nullptr;
+    qint64 filePosition = 0;
 
     // The scan under way.
     const MatchSink* sink = nullptr;
