@@ -4,6 +4,7 @@
 #include "FifHit.h"
 #include "FifInput.h"
 #include "FifJob.h"
+#include "FifLineWindow.h"
 #include "ImageManager.h"
 #include "LineNumberGutter.h"
 #include "MatchMarker.h"
@@ -237,8 +238,8 @@ void FileViewer::findMatch(const Gui::Orba::FifHit& hit, int line, const QString
     // anywhere; with nothing to go by, the whole line is selected.
     int start = 0;
     if (hit.column >= 0
-        && Gui::Orba::FifHit::windowOf(text, hit.column, hit.length,
-                                       Gui::Orba::FifHit::maxTextLength, &start)
+        && Gui::Orba::FifLineWindow::cut(text, hit.column, hit.length,
+                                         Gui::Orba::FifHit::maxTextLength, &start)
                == toDocumentText(hit.text)
         && start == hit.textStart) {
         *column = hit.column;

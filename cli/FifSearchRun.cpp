@@ -182,7 +182,7 @@ void FifSearchRun::searchFolder(const QString& folder)
     // The search reports in walk order on its own threads, straight to the
     // reader: no hit goes through a model or an event loop.
     FifSearch search(request, reader, [&reader] { return reader.shouldStop(); });
-    search.setThreadCount(FifJob::boundedThreadCount(commandLine.getThreadCount()));
+    search.setThreadCount(FifSearch::boundedThreadCount(commandLine.getThreadCount()));
     // Lines are written as the file holds them: no hit needs decoding first.
     search.setLinesAsBytes(true);
     search.run();

@@ -74,9 +74,9 @@ int main(int argc, char* argv[])
     }
     // A count past what the machine can use is lowered, and said so once.
     const int threads = commandLine.getThreadCount();
-    if (threads > 0 && FifJob::boundedThreadCount(threads) != threads)
+    if (threads > 0 && FifSearch::boundedThreadCount(threads) != threads)
         FifSearchRun::printError(QCoreApplication::translate("FifCommandLine", "-j %1: using %2 threads, the most allowed here")
-                       .arg(threads).arg(FifJob::boundedThreadCount(threads)));
+                       .arg(threads).arg(FifSearch::boundedThreadCount(threads)));
     FifSearchRun run(commandLine);
     return run.run();
 }

@@ -39,16 +39,9 @@ public:
     bool isCut() const { return textStart > 0 || cutAtEnd; }
 
     // Lines longer than this are kept as a window of this many characters
-    // around their first match, so that a hit's memory stays bounded.
+    // around their first match (FifLineWindow), so that a hit's memory
+    // stays bounded.
     static constexpr int maxTextLength = 64 * 1024;
-    // The part of `line` that a hit keeps, its first match starting at
-    // `column` (-1: not known) and spanning `length`: the line itself up to
-    // `size` characters, else a window of about `size` with the match in its
-    // middle, its first character replaced by a mark where the line goes on
-    // before it, and its last where the line goes on after it. `start`
-    // receives where the window starts in the line.
-    static QString windowOf(const QString& line, int column, int length, int size, int* start,
-                            bool* cutAtEnd = nullptr);
     // "file (line): text" with native separators; empty for an invalid hit.
     QString toString() const;
     // The file's absolute canonical path, relative paths taken from the job's

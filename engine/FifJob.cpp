@@ -92,10 +92,7 @@ int FifJob::getThreadCount() const
 
 int FifJob::boundedThreadCount(int requested)
 {
-    const int cores = qBound(1, QThread::idealThreadCount(), maxThreadCount);
-    if (requested <= 0)
-        return cores;
-    return qBound(1, requested, qMin(4 * cores, maxThreadCount));
+    return FifSearch::boundedThreadCount(requested);
 }
 
 void FifJob::stop()
@@ -168,12 +165,6 @@ int FifJob::getLineHitCount() const
 QString FifJob::getResultText() const
 {
     return resultText(getLineHitCount(), getFileHitCount(), getReadFileCount());
-}
-
-QString FifJob::resultText(int lines, int files, int readFiles)
-{
-    return tr("Found %n line(s)", "", lines) + tr(" in %n file(s)", "", files)
-           + tr(" out of %n file(s)", "", readFiles);
 }
 
 FifInput FifJob::getInput() const

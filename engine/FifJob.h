@@ -3,7 +3,9 @@
 #include "fif_export.h"
 #include "FifHit.h"
 #include "FifInput.h"
+#include "FifSearch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QReadWriteLock>
 #include <QThread>
@@ -56,11 +58,9 @@ public:
     // itself.
     void setThreadCount(int count);
     int getThreadCount() const;
-    // The threads a request for `requested` gets: 1 to four per core, at
-    // most 64; 0 or less means one per core (at most 64). More would only
-    // cost memory and switching: each thread holds a scanner and its files.
+    // The threads a request for `requested` gets (FifSearch::boundedThreadCount).
     static int boundedThreadCount(int requested);
-    static constexpr int maxThreadCount = 64;
+    static constexpr int maxThreadCount = FifSearch::maxThreadCount;
 
     int getReadFileCount() const;
     int getFileHitCount() const;
@@ -76,7 +76,16 @@ public:
     // "Found %n line(s) in %n file(s) out of %n file(s)".
     QString getResultText() const;
     // The same text for counts of its own (`fif` counts rows it dropped).
-    static QString resultText(int lines, int files, int readFiles);
+    // Here in full, so that fif, which has no jobs, says it in the same
+    // words and translations.
+    static QString resultText(int lines, int files, int readFiles)
+    {
+        // The context is the class's, as tr() would give it.
+        return QCoreApplication::translate("Gui::Orba::FifJob", "Found %n line(s)", "", lines)
+               + QCoreApplication::translate("Gui::Orba::FifJob", " in %n file(s)", "", files)
+               + QCoreApplication::translate("Gui::Orba::FifJob", " out of %n file(s)", "",
+                                             readFiles);
+    }
 
     FifInput getInput() const;
     QDir getWorkingDir() const;

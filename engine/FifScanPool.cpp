@@ -2,7 +2,8 @@
 
 #include "FifFileScanner.h"
 #include "FifHit.h"
-#include "FifJob.h"
+#include "FifLineWindow.h"
+#include "FifSearch.h"
 
 #include <QFile>
 
@@ -41,7 +42,7 @@ FifScanPool::FifScanPool(StopPoll shouldStop, const QRegExp& expression, int thr
     // then uses only its own, and the regular-expression engine Qt shares
     // between copies behind a lock of its own is complete before it does.
     // A scanner per thread is built before any starts: never more than a job allows.
-    const int count = threadCount <= 1 ? 1 : FifJob::boundedThreadCount(threadCount);
+    const int count = threadCount <= 1 ? 1 : FifSearch::boundedThreadCount(threadCount);
     for (int i = 0; i < count; ++i)
         scanners.push_back(std::make_unique<FifFileScanner>(expression));
     if (count == 1)
@@ -240,8 +241,8 @@ void FifScanPool::scanFile(File& file, FifFileScanner& scanner, Pending& pending
         [&](const FifLineMatch& match) {
             if (match.text.size() > FifHit::maxTextLength) {
                 FifLineMatch held = match;
-                held.text = FifHit::windowOf(held.text, held.column, held.length, FifHit::maxTextLength,
-                                             &held.textStart, &held.cutAtEnd);
+                held.text = FifLineWindow::cut(held.text, held.column, held.length, FifHit::maxTextLength,
+                                               &held.textStart, &held.cutAtEnd);
                 pending.add(held);
             } else {
                 pending.add(match);

@@ -7,6 +7,7 @@
 #include "FifSearchSink.h"
 
 #include <QDir>
+#include <QThread>
 
 namespace Gui {
 namespace Orba {
@@ -16,6 +17,14 @@ FifSearch::FifSearch(const FifInput& request, FifSearchSink& searchSink, StopPol
     , sink(searchSink)
     , stopPoll(std::move(shouldStop))
 {
+}
+
+int FifSearch::boundedThreadCount(int requested)
+{
+    const int cores = qBound(1, QThread::idealThreadCount(), maxThreadCount);
+    if (requested <= 0)
+        return cores;
+    return qBound(1, requested, qMin(4 * cores, maxThreadCount));
 }
 
 QStringList FifSearch::folders(const FifInput& request)

@@ -26,8 +26,14 @@ public:
     FifSearch(const FifInput& request, FifSearchSink& sink, StopPoll shouldStop = StopPoll());
 
     // The threads that scan files; with 1 (the default) the calling thread
-    // scans them as it walks. Bounded by FifJob::boundedThreadCount().
+    // scans them as it walks. Bounded by boundedThreadCount().
     void setThreadCount(int count) { threadCount = count; }
+
+    // The threads a request for `requested` gets: 1 to four per core, at
+    // most 64; 0 or less means one per core (at most 64). More would only
+    // cost memory and switching: each thread holds a scanner and its files.
+    static int boundedThreadCount(int requested);
+    static constexpr int maxThreadCount = 64;
 
     // Whether hits of UTF-8 lines carry the line's bytes rather than its
     // text, column and offsets (FifLineMatch::isBytes): cheaper, for a sink

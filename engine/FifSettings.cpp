@@ -1,7 +1,7 @@
 #include "FifSettings.h"
 
 #include "FifInput.h"
-#include "FifJob.h"
+#include "FifSearch.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -126,7 +126,7 @@ int FifSettings::getThreadCount(Settings* settings) const
     int count = 0;
     if (settings)
         readInt(settings, getThreadCountKeyPath(), &count);
-    return count > 0 ? FifJob::boundedThreadCount(count) : 0;
+    return count > 0 ? FifSearch::boundedThreadCount(count) : 0;
 }
 
 bool FifSettings::getGroupByFile(Settings* settings, bool fallback) const

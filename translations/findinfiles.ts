@@ -311,14 +311,14 @@
 <context>
     <name>Gui::Orba::FifJob</name>
     <message numerus="yes">
-        <location filename="../engine/FifJob.cpp" line="+175"/>
+        <location filename="../engine/FifJob.h" line="+84"/>
         <source>Found %n line(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+0"/>
+        <location line="+1"/>
         <source> in %n file(s)</source>
         <translation type="unfinished">
             <numerusform></numerusform>
@@ -493,7 +493,7 @@
     </message>
     <message>
         <location line="-75"/>
-        <location filename="../engine/FifSearch.cpp" line="+41"/>
+        <location filename="../engine/FifSearch.cpp" line="+50"/>
         <source>;</source>
         <translation type="unfinished"></translation>
     </message>
@@ -513,7 +513,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../engine/FifPatternLimits.cpp" line="+396"/>
+        <location filename="../engine/FifPatternLimits.cpp" line="+400"/>
         <source>more than %1 nested groups</source>
         <translation type="unfinished"></translation>
     </message>

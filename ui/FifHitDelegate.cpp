@@ -1,6 +1,7 @@
 #include "FifHitDelegate.h"
 
 #include "FifHit.h"
+#include "FifLineWindow.h"
 #include "FifInput.h"
 #include "FifJob.h"
 
@@ -180,8 +181,8 @@ FifHit FifHitDelegate::partAround(const FifHit& hit, int chars)
     FifHit part = hit;
     int start = 0;
     bool cut = false;
-    part.text = FifHit::windowOf(hit.text, known ? hit.column - hit.textStart : -1, length,
-                                 2 * chars + length, &start, &cut);
+    part.text = FifLineWindow::cut(hit.text, known ? hit.column - hit.textStart : -1, length,
+                                   2 * chars + length, &start, &cut);
     part.textStart = hit.textStart + start;
     part.cutAtEnd = hit.cutAtEnd || cut;
     // A match longer than the part ends before the mark.
