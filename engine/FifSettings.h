@@ -38,8 +38,8 @@ public:
     // The histories of texts and folders, most recent first.
     QStringList getWhatHistory(Settings* settings) const;
     QStringList getWhereHistory(Settings* settings) const;
-    // The stored number of threads that scan files, as FifJob bounds it
-    // (FifJob::boundedThreadCount); 0, one per core, when none is stored or
+    // The stored number of threads that scan files, as a search bounds it
+    // (FifSearch::boundedThreadCount); 0, one per core, when none is stored or
     // the value is no number or not above 0.
     int getThreadCount(Settings* settings) const;
     // Whether the results are shown grouped by file; `fallback` when nothing
