@@ -33,11 +33,14 @@ FifFileDevice::~FifFileDevice()
     close();
 }
 
-void FifFileDevice::setFile(const QString& filePath, int folderFd, const QByteArray& entryName)
+void FifFileDevice::setFile(QString filePath, int folderFd, QByteArray entryName)
 {
     close();
-    name = filePath;
-    path = entryName;
+    // Moved in, the names before are let go here, inline, rather than in
+    // Qt's assignment: a race checker that does not see into Qt then still
+    // sees their reference counts, which other threads share.
+    name.swap(filePath);
+    path.swap(entryName);
     folder = folderFd;
 }
 

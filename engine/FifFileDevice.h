@@ -35,7 +35,7 @@ public:
 
     // Names the file that the next open() opens, as the constructor does,
     // so that one device serves many files in turn; closes the one open.
-    void setFile(const QString& path, int folderFd, const QByteArray& name);
+    void setFile(QString path, int folderFd, QByteArray name);
 
     // Opens read-only and reads the first block; false if the file cannot
     // be opened. Only QIODevice::ReadOnly is supported.

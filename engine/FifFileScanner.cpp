@@ -5,6 +5,8 @@
 
 #include <QTextStream>
 
+#include <fcntl.h>
+
 namespace Gui {
 namespace Orba {
 
@@ -56,17 +58,21 @@ bool FifFileScanner::open(const QString& path, int folderFd, const QByteArray& n
                           const StopPoll& shouldStop)
 {
     // One device serves file after file, sparing its making and unmaking.
-    file->close();
     file->setFile(path, folderFd, name);
     // A file that cannot be read cannot be opened either: open() answers
     // for the permission without a call of its own.
     const bool isText = file->open(QIODevice::ReadOnly) && isTextFile(*file, shouldStop);
     error = file->getError();
     if (!isText || error != 0) {
-        file->close();
+        release();
         return false;
     }
     return true;
+}
+
+void FifFileScanner::release()
+{
+    file->setFile(QString(), AT_FDCWD, QByteArray());
 }
 
 bool FifFileScanner::scan(const MatchSink& sink, const StopPoll& shouldStop)
@@ -75,7 +81,7 @@ bool FifFileScanner::scan(const MatchSink& sink, const StopPoll& shouldStop)
         return false;
     const bool hasHit = scanner.scan(*file, sink, shouldStop);
     error = file->getError();
-    file->close();
+    release();
     return hasHit;
 }
 

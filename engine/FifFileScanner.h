@@ -47,6 +47,9 @@ private:
     // The test through a QTextStream, for files of a UTF-16 or UTF-32
     // byte-order mark.
     static bool isTextByStream(const FifFileDevice& file);
+    // Closes the file and lets go of its names here, before the search
+    // learns that the file is done: other threads share them.
+    void release();
 
     FifLineScanner scanner;
     QByteArray headBuffer;  // lent to each file opened in turn
