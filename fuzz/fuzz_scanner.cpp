@@ -2,6 +2,7 @@
 // plain reading of the same bytes.
 // Input: byte 0 picks the expression, byte 1 when the scan is stopped; the rest is the file.
 
+#include "FifFileDevice.h"
 #include "FifLineScanner.h"
 #include "FifReference.h"
 #include "FifWorker.h"
@@ -26,7 +27,10 @@ static void check(bool ok, const char* what, const QByteArray& bytes)
 
 // The hits of a scan whose stop poll says true from its `stopAt`th call on, and how many there were
 // when it first did (-1: never).
-static QList<FifReference::Match> scan(const QByteArray& bytes, const QRegExp& rx, int stopAt, qsizetype& hitsAtStop)
+// Read from a file of the search when `file` is given, in blocks of `blockSize`.
+static QList<FifReference::Match> scan(const QByteArray& bytes, const QRegExp& rx, int stopAt, qsizetype& hitsAtStop,
+                                       FifFileDevice* file = nullptr,
+                                       qint64 blockSize = FifLineScanner::defaultBlockSize)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -34,8 +38,8 @@ static QList<FifReference::Match> scan(const QByteArray& bytes, const QRegExp& r
     QList<FifReference::Match> hits;
     int polls = 0;
     hitsAtStop = -1;
-    const bool hasHit = FifLineScanner(rx).scan(
-        buffer, [&](const FifLineScanner::Match& m) { hits.append({m.line, m.offset, m.rawOffset, m.text}); },
+    const bool hasHit = FifLineScanner(rx, FifLineScanner::defaultMaxLineBytes, blockSize).scan(
+        file ? static_cast<QIODevice&>(*file) : buffer, [&](const FifLineScanner::Match& m) { hits.append({m.line, m.offset, m.rawOffset, m.text}); },
         [&] {
             if (++polls >= stopAt && hitsAtStop < 0)
                 hitsAtStop = hits.size();
@@ -65,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<FifReference::Match> want = FifReference::matches(bytes, rx);
     qsizetype hitsAtStop;
     check(scan(bytes, rx, 1 << 30, hitsAtStop) == want, "full scan", bytes);
+    // The same file as the search reads it: its first bytes lent by the device, in small blocks.
+    FifFileDevice device(path);
+    check(device.open(QIODevice::ReadOnly), "open", bytes);
+    check(scan(bytes, rx, 1 << 30, hitsAtStop, &device, data[1] % 16 + 1) == want, "file scan", bytes);
     // Stopped at a poll: the first of the full hits, none after a poll said stop, all if none did.
     const QList<FifReference::Match> stopped = scan(bytes, rx, data[1] % 4 + 1, hitsAtStop);
     check(stopped == want.mid(0, hitsAtStop < 0 ? want.size() : hitsAtStop), "stopped scan", bytes);
