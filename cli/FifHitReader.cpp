@@ -14,8 +14,11 @@ namespace Orba {
 namespace {
 
 // What waits is written once it is this big, or this old at a hit or a
-// file's end, so that hits show soon without a write for each.
-constexpr qsizetype flushBytes = 64 * 1024;
+// file's end, so that hits show soon without a write for each. Large: with
+// many hits every hand-over to the writing thread and every wake-up of a
+// pipe's reader costs the two cores a switch (at 64 KB a search of millions
+// of hits took half as long again).
+constexpr qsizetype flushBytes = 2 * 1024 * 1024;
 constexpr qint64 flushMs = 10;
 constexpr int hitsPerClock = 64;
 // How often a pipe is asked whether its reader went away, while a search
