@@ -48,7 +48,7 @@ private:
 
 FifFileScanner::FifFileScanner(const QRegExp& expression)
     : scanner(expression)
-    , file(std::make_unique<FifFileDevice>(QString(), &headBuffer))
+    , file(QString(), &headBuffer)
 {
 }
 
@@ -58,11 +58,11 @@ bool FifFileScanner::open(const QString& path, int folderFd, const QByteArray& n
                           const StopPoll& shouldStop)
 {
     // One device serves file after file, sparing its making and unmaking.
-    file->setFile(path, folderFd, name);
+    file.setFile(path, folderFd, name);
     // A file that cannot be read cannot be opened either: open() answers
     // for the permission without a call of its own.
-    const bool isText = file->open(QIODevice::ReadOnly) && isTextFile(*file, shouldStop);
-    error = file->getError();
+    const bool isText = file.open(QIODevice::ReadOnly) && isTextFile(file, shouldStop);
+    error = file.getError();
     if (!isText || error != 0) {
         release();
         return false;
@@ -72,15 +72,15 @@ bool FifFileScanner::open(const QString& path, int folderFd, const QByteArray& n
 
 void FifFileScanner::release()
 {
-    file->setFile(QString(), AT_FDCWD, QByteArray());
+    file.setFile(QString(), AT_FDCWD, QByteArray());
 }
 
 bool FifFileScanner::scan(const MatchSink& sink, const StopPoll& shouldStop)
 {
-    if (!file->isOpen())
+    if (!file.isOpen())
         return false;
-    const bool hasHit = scanner.scan(*file, sink, shouldStop);
-    error = file->getError();
+    const bool hasHit = scanner.scan(file, sink, shouldStop);
+    error = file.getError();
     release();
     return hasHit;
 }

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "FifFileDevice.h"
 #include "FifLineScanner.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <memory>
 
 namespace Gui {
 namespace Orba {
 
-class FifFileDevice;
 
 // Reads the files of a search one after another on one thread: opens each
 // once, tells text from binary files, and scans the lines of text files.
@@ -53,7 +52,7 @@ private:
 
     FifLineScanner scanner;
     QByteArray headBuffer;  // lent to each file opened in turn
-    std::unique_ptr<FifFileDevice> file;  // open from open() to scan()
+    FifFileDevice file;  // open from open() to scan()
     int error = 0;
 };
 

@@ -26,6 +26,8 @@ struct Scan
     bool ascii = true;
 };
 
+// With `all` false, only the newlines are counted (a third of the work).
+template <bool all>
 Scan scanBytes(const uchar* p, qint64 size)
 {
     Scan scan;
@@ -44,19 +46,22 @@ Scan scanBytes(const uchar* p, qint64 size)
         for (; i + 16 <= stop; i += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i isNl = _mm_cmpeq_epi8(x, nl);
-            // The byte before each: the last of the previous 16, or none.
-            const __m128i before = i > 0
-                ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1))
-                : _mm_slli_si128(x, 1);
-            const __m128i isCrlf = _mm_and_si128(isNl, _mm_cmpeq_epi8(before, cr));
             newlines = _mm_sub_epi8(newlines, isNl);
-            crlf = _mm_sub_epi8(crlf, isCrlf);
-            high = _mm_or_si128(high, x);
+            if constexpr (all) {
+                // The byte before each: the last of the previous 16, or none.
+                const __m128i before = i > 0
+                    ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1))
+                    : _mm_slli_si128(x, 1);
+                crlf = _mm_sub_epi8(crlf, _mm_and_si128(isNl, _mm_cmpeq_epi8(before, cr)));
+                high = _mm_or_si128(high, x);
+            }
         }
         const __m128i sumNl = _mm_sad_epu8(newlines, zero);
-        const __m128i sumCrlf = _mm_sad_epu8(crlf, zero);
         scan.newlines += _mm_cvtsi128_si32(sumNl) + _mm_extract_epi16(sumNl, 4);
-        scan.crlf += _mm_cvtsi128_si32(sumCrlf) + _mm_extract_epi16(sumCrlf, 4);
+        if constexpr (all) {
+            const __m128i sumCrlf = _mm_sad_epu8(crlf, zero);
+            scan.crlf += _mm_cvtsi128_si32(sumCrlf) + _mm_extract_epi16(sumCrlf, 4);
+        }
     }
     scan.ascii = _mm_movemask_epi8(high) == 0;
 #endif
@@ -138,33 +143,14 @@ qint64 FifLineCounter::utf16Length(const char* bytes, qint64 size, FifFileDecode
 
 qint64 FifLineCounter::countLines(const char* begin, const char* end)
 {
-    // Line feeds only: a third of the work of a full scan.
-    qint64 lines = 0;
-    const char* at = begin;
-#ifdef __SSE2__
-    const __m128i nl = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (end - at >= 16) {
-        __m128i counts = zero;
-        const char* stop = at + qMin<qint64>((end - at) / 16, 255) * 16;
-        for (; at < stop; at += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(x, nl));
-        }
-        const __m128i sum = _mm_sad_epu8(counts, zero);
-        lines += _mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4);
-    }
-#endif
-    for (; at < end; ++at)
-        lines += *at == '\n' ? 1 : 0;
-    return lines;
+    return scanBytes<false>(reinterpret_cast<const uchar*>(begin), end - begin).newlines;
 }
 
 FifLineCounter::Counts FifLineCounter::count(const char* begin, const char* end,
                                              FifFileDecoder& decoder)
 {
     Counts counts;
-    const Scan scan = scanBytes(reinterpret_cast<const uchar*>(begin), end - begin);
+    const Scan scan = scanBytes<true>(reinterpret_cast<const uchar*>(begin), end - begin);
     counts.lines = scan.newlines;
     counts.crlfLines = scan.crlf;
     if (scan.ascii) {

@@ -42,6 +42,19 @@ int FifLineScanner::indexIn(const QString& text, int* length)
 bool FifLineScanner::scan(QIODevice& device, const MatchSink& matchSink,
                           const StopPoll& shouldStop)
 {
+    return scanDevice(device, nullptr, matchSink, shouldStop);
+}
+
+bool FifLineScanner::scan(FifFileDevice& searched, const MatchSink& matchSink,
+                          const StopPoll& shouldStop)
+{
+    return scanDevice(searched, &searched, matchSink, shouldStop);
+}
+
+bool FifLineScanner::scanDevice(QIODevice& device, FifFileDevice* searched,
+                                const MatchSink& matchSink, const StopPoll& shouldStop)
+{
+    file = searched;
     sink = &matchSink;
     stopPoll = &shouldStop;
     stopped = false;
@@ -49,9 +62,6 @@ bool FifLineScanner::scan(QIODevice& device, const MatchSink& matchSink,
     lineNumber = 1;
     offset = 0;
     rawOffset = 0;
-    // A file of the search lends the bytes it read at its opening, so that
-    // they are neither copied nor read again.
-    file = dynamic_cast<FifFileDevice*>(&device);
     FifFileDecoder fileDecoder(file ? file->head().left(4) : device.peek(4));
     filePosition = fileDecoder.getMarkSize();
     if (!file)

@@ -51,6 +51,9 @@ public:
 
     // Returns whether any line matched.
     bool scan(QIODevice& device, const MatchSink& sink, const StopPoll& shouldStop);
+    // The same for a file of the search, whose first bytes, read at its
+    // opening, are taken where they lie rather than copied or read again.
+    bool scan(FifFileDevice& file, const MatchSink& sink, const StopPoll& shouldStop);
 
     // Whether UTF-8 lines that cannot match are passed over undecoded (the
     // default whenever the expression allows it): those without the text
@@ -73,6 +76,9 @@ private:
     // Reads the rest of the device a block at a time and hands each block to
     // `take`, until the end (true), a stop request before a further block or
     // `take` refusing (false).
+    // `file`: the device as a file of the search, or null.
+    bool scanDevice(QIODevice& device, FifFileDevice* file, const MatchSink& sink,
+                    const StopPoll& shouldStop);
     template <typename Take>
     bool readBlocks(QIODevice& device, Take take);
     // The next block of the device, at most blockSize bytes at `*data`;

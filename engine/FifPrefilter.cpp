@@ -402,13 +402,13 @@ const char* FifPrefilter::findNeedle(const char* begin, const char* end) const
 #if defined(__x86_64__) && defined(__GNUC__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     const qsizetype found = avx2 ? scan.findAvx2(text, last, at) : scan.findSse2(text, last, at);
-    if (found >= 0)
-        return begin + found;
 #elif defined(__SSE2__)
     const qsizetype found = scan.findSse2(text, last, at);
+#else
+    const qsizetype found = -1;
+#endif
     if (found >= 0)
         return begin + found;
-#endif
     for (; at <= last; ++at) {
         if (scan.matchesAt(text + at))
             return begin + at;

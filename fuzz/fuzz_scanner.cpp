@@ -38,13 +38,16 @@ static QList<FifReference::Match> scan(const QByteArray& bytes, const QRegExp& r
     QList<FifReference::Match> hits;
     int polls = 0;
     hitsAtStop = -1;
-    const bool hasHit = FifLineScanner(rx, FifLineScanner::defaultMaxLineBytes, blockSize).scan(
-        file ? static_cast<QIODevice&>(*file) : buffer, [&](const FifLineScanner::Match& m) { hits.append({m.line, m.offset, m.rawOffset, m.text}); },
-        [&] {
-            if (++polls >= stopAt && hitsAtStop < 0)
-                hitsAtStop = hits.size();
-            return polls >= stopAt;
-        });
+    const FifLineScanner::MatchSink take = [&](const FifLineScanner::Match& m) {
+        hits.append({m.line, m.offset, m.rawOffset, m.text});
+    };
+    const FifLineScanner::StopPoll poll = [&] {
+        if (++polls >= stopAt && hitsAtStop < 0)
+            hitsAtStop = hits.size();
+        return polls >= stopAt;
+    };
+    FifLineScanner scanner(rx, FifLineScanner::defaultMaxLineBytes, blockSize);
+    const bool hasHit = file ? scanner.scan(*file, take, poll) : scanner.scan(buffer, take, poll);
     check(hasHit == !hits.isEmpty(), "hasHit", bytes);
     return hits;
 }
